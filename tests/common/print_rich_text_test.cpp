@@ -1,0 +1,139 @@
+// Printing rich text page by page inside margins, read back from the PDF it makes.
+#include "common/print_rich_text.h"
+#include "tests/support/pdf_file.h"
+#include "tests/support/scripted_modal.h"
+#include "tests/support/temp_folder.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace tallyrig::testing {
+namespace {
+
+constexpr int kInch = 1440;
+
+struct RectangleCase {
+    QSize paper;
+    QPoint offset;
+    QMargins margins;
+    QRect expected;
+};
+
+class DrawingRectangle : public ::testing::TestWithParam<RectangleCase> {};
+
+TEST_P(DrawingRectangle, IsMeasuredFromThePaperEdgesLessThePrintableOffset) {
+    const RectangleCase& c = GetParam();
+    EXPECT_EQ(drawing_rectangle(c.paper, c.offset, c.margins), c.expected);
+}
+
+// Letter paper in twips: 8.5 by 11 inches.
+INSTANTIATE_TEST_SUITE_P(
+    Twips, DrawingRectangle,
+    ::testing::Values(
+        // A printable area a quarter inch in: an inch of margin is 1080 twips into it.
+        RectangleCase{{12240, 15840},
+                      {360, 360},
+                      {kInch, kInch, kInch, kInch},
+                      QRect(QPoint(1080, 1080), QSize(12240 - 2 * kInch, 15840 - 2 * kInch))},
+        RectangleCase{{12240, 15840},
+                      {0, 0},
+                      {kInch, 720, 2 * kInch, 0},
+                      QRect(QPoint(kInch, 720), QSize(12240 - 3 * kInch, 15840 - 720))},
+        RectangleCase{{12240, 15840},
+                      {200, 100},
+                      {0, 0, 0, 0},
+                      QRect(QPoint(-200, -100), QSize(12240, 15840))}));
+
+class PrintRichText : public ::testing::Test {
+protected:
+    PrintRichText() {
+        font.setStyleHint(QFont::TypeWriter);
+        document.setDefaultFont(font);
+    }
+
+    QString pdf_path() const {
+        return QString::fromStdString((folder.path() / "out.pdf").string());
+    }
+
+    // Prints document to the PDF file through the print dialog, as the programs do.
+    bool print(int margin = kInch) {
+        modal.print_to_pdf = pdf_path();
+        return print_rich_text(modal, nullptr, document, margin, margin, margin, margin);
+    }
+
+    void add_lines(int count) {
+        QTextCursor cursor(&document);
+        for (int n = 1; n <= count; ++n) {
+            cursor.insertText(QStringLiteral("line %1\n").arg(n));
+        }
+    }
+
+    // Lines of the document's font that fit between one-inch margins on the PDF's pages.
+    double lines_per_page(const PdfPages& pages) const {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const double line_points =
+            QFontMetricsF(font, &printer).height() * 72.0 / printer.logicalDpiY();
+        return (pages.height_points - 2 * 72.0) / line_points;
+    }
+
+    TempFolder folder;
+    ScriptedModal modal;
+    QFont font{QStringLiteral("Courier New"), 10};
+    QTextDocument document;
+};
+
+TEST_F(PrintRichText, AnEmptyTextPrintsOnePage) {
+    ASSERT_TRUE(print());
+    EXPECT_EQ(read_pdf_pages(pdf_path().toStdString()).count, 1);
+    EXPECT_EQ(modal.print_dialogs, 1);
+}
+
+// Two and a half pages' worth of lines, so that a line more or less on a page cannot change
+// the count: the last half page is printed, and no page comes after it.
+TEST_F(PrintRichText, ALongTextPrintsThePagesItsLayoutNeeds) {
+    add_lines(1);
+    ASSERT_TRUE(print());
+    const double per_page = lines_per_page(read_pdf_pages(pdf_path().toStdString()));
+    ASSERT_GT(per_page, 20);
+
+    document.clear();
+    add_lines(static_cast<int>(std::lround(per_page * 2.5)));
+    ASSERT_TRUE(print());
+    EXPECT_EQ(read_pdf_pages(pdf_path().toStdString()).count, 3);
+}
+
+TEST_F(PrintRichText, NothingIsPrintedWhenCancelledOrWithoutRoom) {
+    add_lines(3);
+    modal.print_to_pdf.clear();
+    EXPECT_FALSE(print_rich_text(modal, nullptr, document, kInch, kInch, kInch, kInch));
+    // Margins wider than any paper leave nothing to print on.
+    EXPECT_FALSE(print(40 * kInch));
+    EXPECT_FALSE(std::filesystem::exists(pdf_path().toStdString()));
+}
+
+TEST_F(PrintRichText, APrinterThatCannotPrintFails) {
+    add_lines(3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((folder.path() / "no" / "x.pdf").string()));
+    EXPECT_FALSE(print_rich_text(document, printer, kInch, kInch, kInch, kInch));
+}
+
+TEST_F(PrintRichText, TheTextOnScreenIsLeftAsItWas) {
+    add_lines(200);
+    const QString before = document.toPlainText();
+    const int screen_pages = document.pageCount();
+    ASSERT_TRUE(print());
+    EXPECT_EQ(document.toPlainText(), before);
+    EXPECT_EQ(document.pageCount(), screen_pages);
+    EXPECT_EQ(document.documentLayout()->paintDevice(), nullptr);
+}
+
+} // namespace
+} // namespace tallyrig::testing
