@@ -4,6 +4,7 @@
 #include "common/frm_about.h"
 #include "common/modal_seam.h"
 #include "common/screen_units.h"
+#include "common/window_placement.h"
 #include "core/machine.h"
 #include "core/recent_files.h"
 #include "core/text_helpers.h"
@@ -435,6 +436,7 @@ bool MDI::bring_forward(QWidget* open) {
         if (frame->isMinimized()) {
             frame->showNormal();
         }
+        keep_in_view(frame);
         m_workspace->setActiveSubWindow(frame);
         frame->raise();
     } else {
@@ -442,6 +444,19 @@ bool MDI::bring_forward(QWidget* open) {
         open->activateWindow();
     }
     return true;
+}
+
+// The workspace has no scroll bars: a window outside it, or larger, could not be reached.
+void MDI::keep_in_view(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(window);
+    if (frame == nullptr || frame->isMinimized() || frame->isMaximized()) {
+        return;
+    }
+    const QRect place(frame->pos(), frame->size().expandedTo(frame->minimumSizeHint()));
+    const QRect reach = within_reach(place, m_workspace->viewport()->rect());
+    if (reach != frame->geometry()) {
+        frame->setGeometry(reach);
+    }
 }
 
 void MDI::open_front_panel() {

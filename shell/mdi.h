@@ -89,6 +89,9 @@ public:
     // Opens the window a project names by its tag and returns it; null for a tag that opens
     // nothing.
     QWidget* open_window_by_tag(const QString& tag);
+    // Moves a window of the workspace that lies partly or wholly outside it back in, the least
+    // distance; one larger than the workspace is cut to its size.
+    void keep_in_view(QWidget* window);
 
     // Lists the recent project files under the File menu's separator.
     void read_recent_files();

@@ -147,6 +147,8 @@ void ProjectFiles::load_project_layout() {
         }
         window->resize(twips_to_pixels(saved.width), twips_to_pixels(saved.height));
         window->move(twips_to_pixels(saved.left), twips_to_pixels(saved.top));
+        // Saved on a larger workspace, or edited by hand, the place may lie out of reach.
+        m_main.keep_in_view(window);
         window->show();
     }
 }

@@ -2,6 +2,7 @@
 // and restored, the recent files under the File menu, and the project's character ROM and
 // multimedia item. The walker and the message window are the windows a project reopens.
 #include "common/frm_about.h"
+#include "common/screen_units.h"
 #include "core/project_file.h"
 #include "core/text_helpers.h"
 #include "shell/files/project_files.h"
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <optional>
+#include <string>
 
 namespace tallyrig::testing {
 namespace {
@@ -49,10 +52,14 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
     EXPECT_TRUE(status().is_open);
     main().dispatch_command("Display Memory Map");
     main().dispatch_command("Display Message System");
+    // Places within the workspace, whatever the screen's size.
+    const QRect area = main().workspace()->viewport()->rect();
+    const QRect walker_place(40, area.height() - 360, 330, 360);
+    const QRect message_place(area.width() - 420, 20, 420, 300);
     frame_of(main().calculator())->setGeometry(0, 0, 500, 380);
     // The walker keeps the width of its grid.
-    frame_of(main().memory_walker())->setGeometry(40, 400, 330, 360);
-    frame_of(main().message_window())->setGeometry(510, 20, 420, 300);
+    frame_of(main().memory_walker())->setGeometry(walker_place);
+    frame_of(main().message_window())->setGeometry(message_place);
 
     modal.box_answers.push_back(MessageAnswer::Yes);
     open(project("two.prj"));
@@ -66,8 +73,9 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
 
     // The last loaded window first, in twips, and " 3" windows.
     const std::string saved = read_file(project("one.prj"));
-    EXPECT_EQ(saved, project_file_text({{"message", 300, 7650, 6300, 4500},
-                                        {"mDisplay", 6000, 600, 4950, 5400},
+    const auto twips = [](int pixels) { return static_cast<int16_t>(pixels_to_twips(pixels)); };
+    EXPECT_EQ(saved, project_file_text({{"message", 300, twips(message_place.x()), 6300, 4500},
+                                        {"mDisplay", twips(walker_place.y()), 600, 4950, 5400},
                                         {"Calculator", 0, 0, 7500, 5700}}));
     EXPECT_NE(saved.find("[No_of_Menus]\r\nCount= 3\r\n"), std::string::npos);
     EXPECT_EQ(status().path, project("two.prj").string());
@@ -78,8 +86,8 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
     open(project("one.prj"));
     ASSERT_NE(main().memory_walker(), nullptr);
     ASSERT_NE(main().message_window(), nullptr);
-    EXPECT_EQ(frame_of(main().memory_walker())->geometry(), QRect(40, 400, 330, 360));
-    EXPECT_EQ(frame_of(main().message_window())->geometry(), QRect(510, 20, 420, 300));
+    EXPECT_EQ(frame_of(main().memory_walker())->geometry(), walker_place);
+    EXPECT_EQ(frame_of(main().message_window())->geometry(), message_place);
     EXPECT_TRUE(main().front_panel_loaded());
     EXPECT_EQ(main().workspace()->subWindowList().size(), 3);
 }
@@ -144,6 +152,77 @@ TEST_F(Projects, OnlyTheWalkerAndTheMessageWindowReopen) {
     EXPECT_EQ(main().register_window(), nullptr);
     EXPECT_EQ(main().ioport_window(), nullptr);
     EXPECT_EQ(main().workspace()->subWindowList().size(), 2);
+}
+
+// Places saved on a larger workspace, or beyond any: a window that lies in view keeps its
+// place; any other comes back into the workspace, and its open command brings it back again
+// after it has been moved out.
+TEST_F(Projects, EveryWindowOpensWithinTheWorkspace) {
+    const QRect area = main().workspace()->viewport()->rect();
+    const int walker_width = 330;
+    const int walker_height = 200;
+    const auto twips = [](int pixels) { return std::to_string(pixels_to_twips(pixels)); };
+    const auto shown = [](const QRect& r) {
+        return QStringLiteral("(%1, %2) %3 x %4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    };
+    struct Case {
+        const char* name;
+        std::string top, left, width, height;
+        std::optional<QRect> place; // where it opens, when the case says exactly
+    };
+    const Case cases[] = {
+        // In view, against the workspace's bottom right corner: kept.
+        {"mDisplay", twips(area.height() - walker_height), twips(area.width() - walker_width),
+         "4950", twips(walker_height),
+         QRect(area.width() - walker_width, area.height() - walker_height, walker_width,
+               walker_height)},
+        // Off to the right: only moved left.
+        {"mDisplay", "1500", "24000", "4950", twips(walker_height),
+         QRect(area.width() - walker_width, 100, walker_width, walker_height)},
+        // Below the bottom: only moved up.
+        {"message", "20000", "600", "3000", "1500", QRect(40, area.height() - 100, 200, 100)},
+        {"message", "-32768", "-32768", "3000", "1500", QRect(0, 0, 200, 100)},
+        // Larger than any workspace: cut to this one.
+        {"message", "32767", "32767", "32767", "32767", area},
+        {"message", "99999", "-99999", "-200", "-1", std::nullopt},
+        {"mDisplay", "-1", "32767", "-32768", "32767", std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(::testing::Message() << c.name << " Top=" << c.top << " Left=" << c.left
+                                          << " Width=" << c.width << " Height=" << c.height);
+        const auto file = project(("p" + std::to_string(i) + ".prj").c_str());
+        write_file(file, " ZobbleComputer Project File\r\n[No_of_Menus]\r\nCount= 1\r\n"
+                         "[Menu 1]\r\nName=" +
+                             std::string(c.name) + "\r\nTop=" + c.top + "\r\nLeft=" + c.left +
+                             "\r\nWidth=" + c.width + "\r\nHeight=" + c.height + "\r\n");
+        if (status().is_open) {
+            modal.box_answers.push_back(MessageAnswer::No);
+        }
+        open(file);
+        QWidget* window = std::string(c.name) == "mDisplay"
+                              ? static_cast<QWidget*>(main().memory_walker())
+                              : static_cast<QWidget*>(main().message_window());
+        ASSERT_NE(window, nullptr);
+        QWidget* frame = frame_of(window);
+        EXPECT_TRUE(area.contains(frame->geometry())) << shown(frame->geometry());
+        if (c.place) {
+            EXPECT_EQ(shown(frame->geometry()), shown(*c.place));
+        }
+
+        frame->move(area.bottomRight() + QPoint(50, 50));
+        main().workspace()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(frame_of(main().calculator())));
+        main().dispatch_command(std::string(c.name) == "mDisplay" ? "Display Memory Map"
+                                                                  : "Display Message System");
+        EXPECT_TRUE(area.contains(frame->geometry())) << shown(frame->geometry());
+        EXPECT_EQ(main().workspace()->activeSubWindow(), frame);
+    }
 }
 
 TEST_F(Projects, AMissingProjectOpensEmptyAndADamagedOneSaysSo) {
