@@ -2,6 +2,7 @@
 
 #include "common/caption_colour.h"
 #include "common/screen_units.h"
+#include "common/window_placement.h"
 #include "core/text_helpers.h"
 #include "panel/calc_popup.h"
 #include "panel/caption_key.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 namespace tallyrig {
@@ -208,10 +210,8 @@ void Calculator::load_edit_form(int key) {
     m_buttons.edit_button_index = static_cast<int16_t>(key);
     if (key_editor() == nullptr) {
         m_key_editor = new Calc_popup(m_buttons, *this, m_machine.ui(), this);
-        // Beside the key it was opened on, where the eye already is.
-        const QPushButton* on =
-            m_keys[static_cast<std::size_t>(std::clamp(key, 1, kProgrammableKeyCount))];
-        m_key_editor->move(on->mapToGlobal(QPoint(on->width(), on->height())));
+        place_key_editor(
+            *m_keys[static_cast<std::size_t>(std::clamp(key, 1, kProgrammableKeyCount))]);
         m_key_editor->show();
         m_key_editor->load();
         // Its yields may have closed it again.
@@ -223,6 +223,20 @@ void Calculator::load_edit_form(int key) {
     }
     // The fields follow the key that edit_button_index names now, which Apply writes to.
     m_key_editor->show_key();
+}
+
+// Beside the key it was opened on, where the eye already is: below and right of the key's
+// corner, or on the key's other side where the screen ends there, and whole on the screen so
+// that Apply and the close box can be reached.
+void Calculator::place_key_editor(const QWidget& key) {
+    m_key_editor->adjustSize();
+    // Not decorated before it is shown, the editor will get the frame the panel's window has.
+    const QSize size = m_key_editor->size().grownBy(window_frame_margins(*this));
+    const QRect on(key.mapToGlobal(QPoint(0, 0)), key.size());
+    const QScreen* screen = key.screen();
+    m_key_editor->move(screen != nullptr
+                           ? beside_corner(on, size, screen->availableGeometry()).topLeft()
+                           : on.bottomRight() + QPoint(1, 1));
 }
 
 Calc_popup* Calculator::key_editor() const {

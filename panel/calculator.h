@@ -87,6 +87,7 @@ protected:
 private:
     void build_controls();
     void set_programmable_caption_colour(int n, uint32_t colour);
+    void place_key_editor(const QWidget& key);
     void power_on_sequence();
     void power_off_sequence();
     void reset_command();

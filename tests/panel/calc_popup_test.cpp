@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tallyrig::testing {
@@ -228,6 +230,42 @@ TEST_F(KeyEditor, SecondRightClickRetargetsTheOpenEditor) {
     QApplication::sendEvent(key, &move);
     EXPECT_EQ(editor().code_text()->text(),
               QString::fromStdString(Statemc_pad2_hex(hex_text(record(70).code))));
+}
+
+// The editor opens at the key's bottom right corner, where the eye already is; near an edge
+// of the screen it opens on the key's other side, whole on the screen and clear of the key.
+TEST_F(KeyEditor, OpensWholeOnTheScreenBesideItsKey) {
+    const QRect screen = panel->screen()->availableGeometry();
+    const struct {
+        int key;
+        std::optional<QPoint> corner; // where the key's bottom right corner goes; none: the
+                                      // panel at the screen's top left, the editor at the key
+    } cases[] = {
+        {12, std::nullopt},
+        {64, QPoint(screen.right() - 2, screen.center().y())},
+        {12, QPoint(screen.center().x(), screen.bottom() - 2)},
+        {70, screen.bottomRight()},
+        {65, screen.bottomRight() + QPoint(40, 30)}, // the key partly off the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.key);
+        QWidget* key = panel->programmable_key(c.key);
+        const auto key_corner = [key] {
+            return key->mapToGlobal(QPoint(key->width(), key->height()));
+        };
+        panel->move(c.corner ? panel->pos() + *c.corner - key_corner()
+                             : screen.topLeft() + QPoint(10, 10));
+        QCoreApplication::processEvents();
+        right_click(c.key);
+        const QRect frame = editor().frameGeometry();
+        EXPECT_TRUE(screen.contains(frame));
+        EXPECT_FALSE(frame.intersects(QRect(key->mapToGlobal(QPoint(0, 0)), key->size())));
+        if (!c.corner) {
+            EXPECT_EQ(frame.topLeft(), key_corner());
+        }
+        editor().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(KeyEditor, ClosingWithoutApplyDiscardsTheEdits) {
