@@ -96,9 +96,6 @@ const QStringList kEditorPrograms = {
     QStringLiteral("xedit"),
 };
 
-// The find dialog opens this far below the walker's top edge, at its left edge.
-constexpr int kFindDialogBelowWalker = 500; // twips
-
 // The simulator's title and version in its About box.
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 0;
@@ -590,9 +587,17 @@ void MDI::open_find_dialog() {
     m_find_add = new find_add(m_machine, m_modal, [this] { load_memory_walker(); });
     QMdiSubWindow* frame = add_window(m_find_add, true);
     fit_fixed_size(frame);
+    // Once, from the walker's top edge: beside the walker, else below it, where it hides none
+    // of the rows it scrolls to.
     if (mDisplay* walker = memory_walker()) {
-        const QWidget* walker_frame = walker->parentWidget();
-        frame->move(walker_frame->x(), walker_frame->y() + twips_to_pixels(kFindDialogBelowWalker));
+        const QRect beside = walker->parentWidget()->geometry();
+        const QSize size = frame->size();
+        frame->move(
+            first_place_within({QRect(QPoint(beside.right() + 1, beside.top()), size),
+                                QRect(QPoint(beside.left() - size.width(), beside.top()), size),
+                                QRect(QPoint(beside.left(), beside.bottom() + 1), size)},
+                               m_workspace->viewport()->rect())
+                .topLeft());
     }
 }
 

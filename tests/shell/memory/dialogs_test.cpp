@@ -53,13 +53,56 @@ TEST_F(Dialogs, CaptionsLabelsAndButtons) {
     EXPECT_EQ(&breakpoint_dialog(), &bp);
     EXPECT_EQ(&find_dialog(), &find);
     EXPECT_EQ(main().workspace()->subWindowList().size(), 4);
-
-    // The find dialog sits 500 twips below the walker's top edge, at its left edge.
-    const QWidget* walker_frame = walker().parentWidget();
-    EXPECT_EQ(find.parentWidget()->pos(), walker_frame->pos() + QPoint(0, twips_to_pixels(500)));
     QTest::mouseClick(find.findChild<QPushButton*>("Cancel_Command"), Qt::LeftButton);
     settle();
     EXPECT_EQ(main().find_dialog(), nullptr);
+}
+
+// The find dialog opens once, from the walker's top edge: beside the walker where the
+// workspace has room, else below it, and never over the rows it scrolls to.
+TEST_F(Dialogs, TheFindDialogOpensBesideTheWalkerClearOfItsRows) {
+    QWidget* walker_frame = walker().parentWidget();
+    const QSize dialog = find_dialog().parentWidget()->size();
+    main().find_dialog()->Cancel_Command_Click();
+    settle();
+    enum class Side { Right, Left, Below };
+    const struct {
+        const char* where;
+        int workspace_width; // 0: as it is
+        Side side;
+    } cases[] = {
+        {"at the workspace's left edge", 0, Side::Right},
+        {"at the workspace's right edge", 0, Side::Left},
+        {"in the middle of a narrow workspace", walker_frame->width() + dialog.width() + 20,
+         Side::Below},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        if (c.workspace_width > 0) {
+            main().resize(main().width() - main().workspace()->viewport()->width() +
+                              c.workspace_width,
+                          main().height());
+            settle();
+            ASSERT_EQ(main().workspace()->viewport()->width(), c.workspace_width);
+        }
+        const QRect area = main().workspace()->viewport()->rect();
+        const int left = c.side == Side::Right  ? 0
+                         : c.side == Side::Left ? area.width() - walker_frame->width()
+                                                : (area.width() - walker_frame->width()) / 2;
+        walker_frame->move(left, 10);
+        const QRect walker_place = walker_frame->geometry();
+        const QRect place = find_dialog().parentWidget()->geometry();
+        const QPoint expected =
+            c.side == Side::Right ? QPoint(walker_place.right() + 1, walker_place.top())
+            : c.side == Side::Left
+                ? QPoint(walker_place.left() - dialog.width(), walker_place.top())
+                : QPoint(walker_place.left(), walker_place.bottom() + 1);
+        EXPECT_EQ(place.topLeft(), expected);
+        EXPECT_TRUE(area.contains(place));
+        EXPECT_FALSE(place.intersects(walker_place));
+        main().find_dialog()->Cancel_Command_Click();
+        settle();
+    }
 }
 
 TEST_F(Dialogs, SetRemoveAndClearBreakpoints) {
