@@ -490,9 +490,10 @@ void MDI::open_front_panel() {
     }
 }
 
-Calculator* MDI::shown_front_panel() {
-    if (m_calculator_frame == nullptr || m_calculator_frame->isHidden() ||
-        m_calculator->isHidden()) {
+// A minimised panel hides what it shows but stays loaded: the writes go into it, and the
+// window the user works in keeps the keyboard.
+Calculator* MDI::loaded_front_panel() {
+    if (m_calculator_frame == nullptr || m_calculator_frame->isHidden() || !front_panel_loaded()) {
         open_front_panel();
     }
     return m_calculator;

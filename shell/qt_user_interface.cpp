@@ -271,7 +271,7 @@ void QtUserInterface::set_status_message(std::string_view text) {
 }
 
 Calculator* QtUserInterface::front_panel() {
-    return m_main != nullptr ? m_main->shown_front_panel() : nullptr;
+    return m_main != nullptr ? m_main->loaded_front_panel() : nullptr;
 }
 
 void QtUserInterface::set_key_caption_colour(PanelKey key, uint32_t colour) {

@@ -168,25 +168,28 @@ TEST_F(Dispatcher, FrontPanelReopensAfterClosing) {
     EXPECT_EQ(&panel(), main().calculator());
 }
 
+// What the machine writes into the front panel: a program's display and LEDs, and the keys'
+// look at a breakpoint stop.
+const struct PanelWrite {
+    const char* name;
+    std::function<void(UserInterface&)> write;
+    std::function<bool(Calculator&)> written;
+} kPanelWrites[] = {
+    {"display", [](UserInterface& ui) { ui.display_character("A", 'A'); },
+     [](Calculator& p) { return p.display_text().endsWith('A'); }},
+    {"LEDs", [](UserInterface& ui) { ui.set_status_leds(0x21); },
+     [](Calculator& p) { return p.led_lit(1) && p.led_lit(6) && !p.led_lit(2); }},
+    {"key colour", [](UserInterface& ui) { ui.set_key_caption_colour(PanelKey::Step, 255); },
+     [](Calculator& p) { return p.key_caption_colour(PanelKey::Step) == 255; }},
+    {"key enabled", [](UserInterface& ui) { ui.set_key_enabled(PanelKey::Run, false); },
+     [](Calculator& p) { return !p.key_enabled(PanelKey::Run); }},
+};
+
 // A closed front panel comes back as soon as the machine writes into it: the program's output
 // shows, and at a breakpoint the Step and Run keys the user needs are there.
 TEST_F(Dispatcher, FrontPanelComesBackWhenTheMachineWritesIt) {
-    const struct {
-        const char* name;
-        std::function<void(UserInterface&)> write;
-        std::function<bool(Calculator&)> written;
-    } writes[] = {
-        {"display", [](UserInterface& ui) { ui.display_character("A", 'A'); },
-         [](Calculator& p) { return p.display_text().endsWith('A'); }},
-        {"LEDs", [](UserInterface& ui) { ui.set_status_leds(0x21); },
-         [](Calculator& p) { return p.led_lit(1) && p.led_lit(6) && !p.led_lit(2); }},
-        {"key colour", [](UserInterface& ui) { ui.set_key_caption_colour(PanelKey::Step, 255); },
-         [](Calculator& p) { return p.key_caption_colour(PanelKey::Step) == 255; }},
-        {"key enabled", [](UserInterface& ui) { ui.set_key_enabled(PanelKey::Run, false); },
-         [](Calculator& p) { return !p.key_enabled(PanelKey::Run); }},
-    };
     QWidget* frame = panel().parentWidget();
-    for (const auto& w : writes) {
+    for (const PanelWrite& w : kPanelWrites) {
         SCOPED_TRACE(w.name);
         frame->close();
         ASSERT_FALSE(frame->isVisible());
@@ -197,6 +200,25 @@ TEST_F(Dispatcher, FrontPanelComesBackWhenTheMachineWritesIt) {
         EXPECT_TRUE(w.written(panel()));
     }
     EXPECT_EQ(main().workspace()->subWindowList().size(), 1);
+}
+
+// A minimised front panel takes the machine's writes where it lies and stays minimised; the
+// window the user works in keeps the keyboard.
+TEST_F(Dispatcher, AMinimisedFrontPanelTakesTheWritesAndStaysMinimised) {
+    main().dispatch_command("Display CPU registers");
+    QMdiSubWindow* working = main().workspace()->activeSubWindow();
+    ASSERT_EQ(working, main().register_window()->parentWidget());
+    QWidget* frame = panel().parentWidget();
+    for (const PanelWrite& w : kPanelWrites) {
+        SCOPED_TRACE(w.name);
+        frame->showMinimized();
+        main().workspace()->setActiveSubWindow(working);
+        w.write(app->ui());
+        settle();
+        EXPECT_TRUE(w.written(panel()));
+        EXPECT_TRUE(frame->isMinimized());
+        EXPECT_EQ(main().workspace()->activeSubWindow(), working);
+    }
 }
 
 TEST_F(Dispatcher, InterruptOnlyWithThePowerOn) {
