@@ -49,7 +49,11 @@ void find_add::Find_Command_Click() {
     m_load_walker();
     UserInterface& ui = m_machine.ui();
     // The last cell has no row of its own; the grid's last row is the nearest.
-    ui.set_walker_top_row(std::min(*a, kWalkerLastRow));
+    const int32_t top = std::min(*a, kWalkerLastRow);
+    ui.set_walker_top_row(top);
+    // The rows found show what memory holds, however long ago they were last refreshed, as far
+    // as the grid goes.
+    ui.rewrite_walker_values(top, std::min(top + kWalkerScreenRefreshRows, kWalkerLastRow));
     ui.update_memory_walker(m_machine.cpu.program_counter, kWalkerRefreshRows);
 }
 

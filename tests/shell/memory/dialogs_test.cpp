@@ -164,19 +164,39 @@ TEST_F(Dialogs, AnAddressOutOfRangeChangesNothing) {
     EXPECT_NE(main().find_dialog(), nullptr);
 }
 
-TEST_F(Dialogs, FindScrollsAndRefreshesFromTheProgramCounter) {
-    find_add& find = find_dialog();
+// Find shows the rows it scrolls to as memory holds them (an image that Load RAM put beyond
+// the rows it refreshes, the end of memory) and refreshes the program counter's rows too.
+TEST_F(Dialogs, FindShowsTheRowsItScrollsToAsMemoryHoldsThem) {
+    press("Power");
+    const auto image = install.folders.work_folder / "far.ram";
+    write_file(image, "TALLYRIG RAM IMAGE\nA\nB\nBYTES: 2\nDATA LINES: 1\nLOAD ADDRESS: $9000\n"
+                      "END ADDRESS: $9001\nSTART OF DATA\n9000: 34 56 -- --\n");
+    modal.file_answers.push_back(QString::fromStdString(image.string()));
+    main().dispatch_command("Load RAM");
+    ASSERT_TRUE(modal.boxes.empty());
     machine().cpu.program_counter = 0x4100;
     set_value(0x4100, 0x12);
-    set_value(0x9000, 0x34);
-    enter(find, "9000", "Find_Command");
-    settle();
-    EXPECT_EQ(walker().map()->rowAt(0), 0x9000);
-    EXPECT_EQ(data(0x4100), "$12");
-    EXPECT_EQ(data(0x9000), "$XX");
-    enter(find, "$9000", "Find_Command");
-    settle();
-    EXPECT_EQ(walker().top_row(), 0);
+    set_value(0xFFFF, 0x5A);
+
+    find_add& find = find_dialog();
+    const struct {
+        const char* typed;
+        int32_t top; // the row shown at the top
+        int32_t row; // a row that must show its cell
+        const char* shown;
+    } cases[] = {
+        {"9000", 0x9000, 0x9001, "$56"},
+        {"FF00", 0xFF00, 0xFFFF, "$5A"},
+        {"$9000", 0, 0, "$00"}, // "$" stops the reading: address 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(find, c.typed, "Find_Command");
+        settle();
+        EXPECT_EQ(walker().map()->rowAt(0), c.top);
+        EXPECT_EQ(data(c.row), c.shown);
+        EXPECT_EQ(data(0x4100), "$12");
+    }
     enter(find, "10000", "Find_Command"); // no row of its own: the last row is the nearest
     settle();
     EXPECT_EQ(walker().map()->rowAt(walker().map()->viewport()->height() - 1), 0xFFFF);
