@@ -203,6 +203,11 @@ void Machine::breakpoint_stop() {
 }
 
 void Machine::service_interrupt() {
+    // A stop's marker stands on the instruction that runs next, which is now the routine's
+    // first: left where it was, nothing would ever clear it.
+    const int32_t interrupted = cpu.program_counter;
+    const MemoryCell* stopped_at = cell(interrupted);
+    const bool marked = stopped_at != nullptr && stopped_at->marker == kMarkerCurrent;
     m_ui.set_status_message("SERVICING INTERRUPT");
     if (stepping()) {
         log_message(kMsgServiceInterrupt, kMsgSpGivesAddress, kMsgStackGrowsDown,
@@ -226,6 +231,14 @@ void Machine::service_interrupt() {
         log_message(kMsgNone, kMsgStatusPushed, kMsgNone, 0);
         log_message(kMsgNone, kMsgPcFromVector, kMsgPcPointsAt, cpu.program_counter);
         log_message(kMsgNone, kMsgInterruptRoutineStarts, kMsgNone, 0);
+    }
+    if (marked) {
+        clear_marker(interrupted);
+        set_marker(cpu.program_counter);
+        if (walker_open()) {
+            m_ui.set_walker_top_row(cpu.program_counter);
+            m_ui.set_walker_cell_text(cpu.program_counter, WalkerColumn::Marker, " >>");
+        }
     }
     m_ui.update_register_display();
     m_ui.update_ioport_display();

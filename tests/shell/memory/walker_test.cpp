@@ -210,5 +210,51 @@ TEST_F(Walker, StepMovesTheMarkerAndTheTopRow) {
     EXPECT_EQ(walker().map()->rowAt(0), 0x4000);
 }
 
+// An interrupt served in STEP moves the marker to the routine's first instruction, the one
+// that runs next: one marker at every stop, on the program counter, and none after Reset.
+TEST_F(Walker, AnInterruptInStepMovesTheMarkerToTheRoutine) {
+    open_walker();
+    press("Power");
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> code = {
+        {0x4000,
+         {0x50, 0xEF, 0xFF,         // BLDSP $EFFF
+          0xF0, 0x50, 0x00,         // BLDIV $5000
+          0x08,                     // SETIM
+          0x00,                     // NOP: interrupted after it
+          0x00, 0xC1, 0x40, 0x08}}, // NOP, JMP [$4008]
+        {0x5000, {0x00, 0xC7}},     // NOP, RTI
+    };
+    for (const auto& [start, bytes] : code) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            set_value(start + static_cast<int32_t>(i), bytes[i]);
+        }
+    }
+    const auto marked = [this] {
+        std::vector<int32_t> rows;
+        for (int32_t row = 0; row <= kWalkerLastRow; ++row) {
+            if (text(row, WalkerColumn::Marker) == " >>" ||
+                machine().memory_cells[static_cast<std::size_t>(row)].marker == kMarkerCurrent) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    };
+    // Reset comes inside the routine, before the interrupted program's next instruction ran.
+    const int32_t next[] = {0x4003, 0x4006, 0x4007, 0x5000, 0x5001};
+    step_while([&](int done) {
+        settle();
+        const int32_t pc = machine().cpu.program_counter;
+        EXPECT_EQ(pc, next[done - 1]);
+        EXPECT_EQ(marked(), std::vector<int32_t>{pc}) << "after step " << done;
+        EXPECT_EQ(walker().map()->rowAt(0), pc) << "after step " << done;
+        if (pc == 0x4007) {
+            main().dispatch_command("Interrupt"); // served after the next step
+        }
+        return done < static_cast<int>(std::size(next));
+    });
+    settle();
+    EXPECT_EQ(marked(), std::vector<int32_t>{});
+}
+
 } // namespace
 } // namespace tallyrig::testing
