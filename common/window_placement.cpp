@@ -6,7 +6,23 @@
 
 namespace tallyrig {
 
+namespace {
+
+// Where a window of length extent starts along one axis: after the anchor from after, else
+// ending where the anchor starts at before, whichever stays between first and last.
+int one_side(int after, int before, int extent, int first, int last) {
+    if (after + extent - 1 <= last || before - extent < first) {
+        return after;
+    }
+    return before - extent;
+}
+
+} // namespace
+
 QRect within_reach(const QRect& window, const QRect& area) {
+    if (!area.isValid()) {
+        return window;
+    }
     const QSize size = window.size().boundedTo(area.size());
     const int left =
         std::clamp(window.left(), area.left(), area.left() + area.width() - size.width());
@@ -23,19 +39,6 @@ QRect first_place_within(std::initializer_list<QRect> places, const QRect& area)
     }
     return places.size() == 0 ? QRect() : within_reach(*places.begin(), area);
 }
-
-namespace {
-
-// Where a window of length extent starts along one axis: after the anchor from after, else
-// ending where the anchor starts at before, whichever stays between first and last.
-int one_side(int after, int before, int extent, int first, int last) {
-    if (after + extent - 1 <= last || before - extent < first) {
-        return after;
-    }
-    return before - extent;
-}
-
-} // namespace
 
 QRect beside_corner(const QRect& anchor, const QSize& size, const QRect& area) {
     const int left =
