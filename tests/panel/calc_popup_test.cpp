@@ -241,7 +241,7 @@ TEST_F(KeyEditor, OpensWholeOnTheScreenBesideItsKey) {
         std::optional<QPoint> corner; // where the key's bottom right corner goes; none: the
                                       // panel at the screen's top left, the editor at the key
     } cases[] = {
-        {12, std::nullopt},
+        {25, std::nullopt}, // the top left key
         {64, QPoint(screen.right() - 2, screen.center().y())},
         {12, QPoint(screen.center().x(), screen.bottom() - 2)},
         {70, screen.bottomRight()},

@@ -24,6 +24,10 @@ namespace {
 
 class Projects : public ShellTest {
 protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        size_workspace(QSize(1000, 800));
+    }
     std::filesystem::path project(const char* name) const {
         return install.folders.work_folder / name;
     }
@@ -52,14 +56,10 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
     EXPECT_TRUE(status().is_open);
     main().dispatch_command("Display Memory Map");
     main().dispatch_command("Display Message System");
-    // Places within the workspace, whatever the screen's size.
-    const QRect area = main().workspace()->viewport()->rect();
-    const QRect walker_place(40, area.height() - 360, 330, 360);
-    const QRect message_place(area.width() - 420, 20, 420, 300);
     frame_of(main().calculator())->setGeometry(0, 0, 500, 380);
     // The walker keeps the width of its grid.
-    frame_of(main().memory_walker())->setGeometry(walker_place);
-    frame_of(main().message_window())->setGeometry(message_place);
+    frame_of(main().memory_walker())->setGeometry(40, 400, 330, 360);
+    frame_of(main().message_window())->setGeometry(510, 20, 420, 300);
 
     modal.box_answers.push_back(MessageAnswer::Yes);
     open(project("two.prj"));
@@ -73,9 +73,8 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
 
     // The last loaded window first, in twips, and " 3" windows.
     const std::string saved = read_file(project("one.prj"));
-    const auto twips = [](int pixels) { return static_cast<int16_t>(pixels_to_twips(pixels)); };
-    EXPECT_EQ(saved, project_file_text({{"message", 300, twips(message_place.x()), 6300, 4500},
-                                        {"mDisplay", twips(walker_place.y()), 600, 4950, 5400},
+    EXPECT_EQ(saved, project_file_text({{"message", 300, 7650, 6300, 4500},
+                                        {"mDisplay", 6000, 600, 4950, 5400},
                                         {"Calculator", 0, 0, 7500, 5700}}));
     EXPECT_NE(saved.find("[No_of_Menus]\r\nCount= 3\r\n"), std::string::npos);
     EXPECT_EQ(status().path, project("two.prj").string());
@@ -86,8 +85,8 @@ TEST_F(Projects, SavedWithThreeWindowsAndReopened) {
     open(project("one.prj"));
     ASSERT_NE(main().memory_walker(), nullptr);
     ASSERT_NE(main().message_window(), nullptr);
-    EXPECT_EQ(frame_of(main().memory_walker())->geometry(), walker_place);
-    EXPECT_EQ(frame_of(main().message_window())->geometry(), message_place);
+    EXPECT_EQ(frame_of(main().memory_walker())->geometry(), QRect(40, 400, 330, 360));
+    EXPECT_EQ(frame_of(main().message_window())->geometry(), QRect(510, 20, 420, 300));
     EXPECT_TRUE(main().front_panel_loaded());
     EXPECT_EQ(main().workspace()->subWindowList().size(), 3);
 }

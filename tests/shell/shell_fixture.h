@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,6 +54,14 @@ protected:
         app->ui().process_events_now();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Sizes the main window so that its workspace has the given size, whatever the screen's:
+    // tests of where windows open know the room they have.
+    void size_workspace(const QSize& size) {
+        const QSize now = main().workspace()->viewport()->size();
+        main().resize(main().size() + size - now);
+        settle();
+        ASSERT_EQ(main().workspace()->viewport()->size(), size);
     }
     // Presses Step, and again each time the machine waits after a step while after_step(n),
     // told how many steps are done, says to go on; then presses Reset.

@@ -66,25 +66,22 @@ TEST_F(Dialogs, TheFindDialogOpensBesideTheWalkerClearOfItsRows) {
     main().find_dialog()->Cancel_Command_Click();
     settle();
     enum class Side { Right, Left, Below };
+    // Room for the walker and the dialog side by side with a little to spare, and for the
+    // dialog below the walker.
+    const QSize room(walker_frame->width() + dialog.width() + 40,
+                     walker_frame->height() + dialog.height() + 40);
     const struct {
         const char* where;
-        int workspace_width; // 0: as it is
+        QSize workspace;
         Side side;
     } cases[] = {
-        {"at the workspace's left edge", 0, Side::Right},
-        {"at the workspace's right edge", 0, Side::Left},
-        {"in the middle of a narrow workspace", walker_frame->width() + dialog.width() + 20,
-         Side::Below},
+        {"at the workspace's left edge", room, Side::Right},
+        {"at the workspace's right edge", room, Side::Left},
+        {"in the middle of a workspace too narrow for both", room - QSize(20, 0), Side::Below},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        if (c.workspace_width > 0) {
-            main().resize(main().width() - main().workspace()->viewport()->width() +
-                              c.workspace_width,
-                          main().height());
-            settle();
-            ASSERT_EQ(main().workspace()->viewport()->width(), c.workspace_width);
-        }
+        ASSERT_NO_FATAL_FAILURE(size_workspace(c.workspace));
         const QRect area = main().workspace()->viewport()->rect();
         const int left = c.side == Side::Right  ? 0
                          : c.side == Side::Left ? area.width() - walker_frame->width()
