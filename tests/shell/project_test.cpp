@@ -129,6 +129,21 @@ TEST_F(Projects, AFailedSaveKeepsTheOpenProjectAndItsWindows) {
     EXPECT_NE(main().ioport_window(), nullptr);
 }
 
+TEST_F(Projects, ASettingsFileThatCannotBeWrittenSaysTheProjectIsNotListed) {
+    const auto settings = install.folders.settings_file();
+    const std::string before = read_file(settings);
+    std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+    open(project("one.prj"));
+    EXPECT_TRUE(status().is_open);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.boxes[0].text, " The recent files could not be written to the settings file " +
+                                       text(settings) + ". The project is open but is not listed.");
+    EXPECT_EQ(modal.boxes[0].title, "Open Project");
+    EXPECT_EQ(modal.boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(read_file(settings), before);
+    EXPECT_EQ(recent_menu().mid(3), QStringList{"mnExit"});
+}
+
 TEST_F(Projects, OnlyTheWalkerAndTheMessageWindowReopen) {
     write_file(project("p.prj"), " ZobbleComputer Project File\r\n"
                                  "[No_of_Menus]\r\nCount= 4\r\n"
