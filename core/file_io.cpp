@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,27 +61,82 @@ bool read_only(const struct stat& info, const std::filesystem::path& file) {
     return (info.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
-// Overwrites an existing file where its folder takes no sibling. The room for the whole text is
-// taken first, so a full disk fails before a byte of the old text is lost.
+// Puts a file's old text back after a write in place failed part way: the last chance of the
+// old text, so it is tried whatever failed before.
+void put_back(const std::filesystem::path& file, std::string_view old_text) {
+    FileHandle fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() >= 0 && write_all(fd.get(), old_text, WriteCalls{}) == 0 &&
+        ::ftruncate(fd.get(), static_cast<off_t>(old_text.size())) == 0) {
+        ::fsync(fd.get());
+    }
+}
+
+// Overwrites an existing file in place, for a file the folder takes no sibling of and for one
+// with other names, which a new file would leave holding the old text. The room for the whole
+// text is taken first, so a full disk fails before a byte of the old text is lost, and a later
+// failure puts the old text back; a file whose text cannot be read for that is not written.
 WriteResult write_in_place(const std::filesystem::path& file, std::string_view text,
                            const WriteCalls& calls) {
+    std::string old_text;
+    if (read_regular_file(file, old_text, std::numeric_limits<std::size_t>::max()) !=
+        FileRead::Read) {
+        return {EACCES};
+    }
     FileHandle fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         return {errno};
     }
-    if (!text.empty()) {
-        if (const int error = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(text.size()))) {
-            return {error};
+    int error = text.empty() ? 0 : ::posix_fallocate(fd.get(), 0, static_cast<off_t>(text.size()));
+    if (error == 0) {
+        error = write_all(fd.get(), text, calls);
+    }
+    if (error == 0 && ::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0) {
+        error = error_or(false, errno);
+    }
+    if (error == 0 && calls.fsync(fd.get()) != 0) {
+        error = error_or(false, errno);
+    }
+    const bool closed = calls.close(fd.release()) == 0;
+    if (error == 0 && !closed) {
+        error = error_or(false, errno);
+    }
+    if (error != 0) {
+        // Taking the room alone may have lengthened the file.
+        put_back(file, old_text);
+    }
+    return {error};
+}
+
+// Gives a new file the owner and group of the one it replaces; false where neither may be set,
+// and the file is the writer's, as any file they create. Only root may give a file to another
+// user, but anyone may give it a group they belong to, which keeps the group's access.
+bool keep_owner(int fd, const FileOwner& owner) {
+    return ::fchown(fd, owner.user, owner.group) == 0 ||
+           ::fchown(fd, static_cast<uid_t>(-1), owner.group) == 0;
+}
+
+// How many links in a row are followed before the name counts as a loop, as the system counts.
+constexpr int kMostLinksFollowed = 40;
+
+// The name of the file that file stands for, through every link, so a write changes that file
+// and the links stay. A link to a missing file names the file to create.
+int follow_links(std::filesystem::path& file) {
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0) {
+            return errno == ENOENT ? 0 : errno;
         }
+        if (!S_ISLNK(info.st_mode)) {
+            return 0;
+        }
+        std::error_code error;
+        const std::filesystem::path points_to = std::filesystem::read_symlink(file, error);
+        if (error) {
+            return error.value();
+        }
+        file = points_to.is_absolute() ? points_to : file.parent_path() / points_to;
     }
-    if (const int error = write_all(fd.get(), text, calls)) {
-        return {error};
-    }
-    if (::ftruncate(fd.get(), static_cast<off_t>(text.size())) != 0 || calls.fsync(fd.get()) != 0) {
-        return {error_or(false, errno)};
-    }
-    const int raw = fd.release();
-    return {error_or(calls.close(raw) == 0, errno)};
+    return ELOOP;
 }
 
 } // namespace
@@ -143,7 +199,8 @@ StagedFile::~StagedFile() {
     }
 }
 
-WriteResult StagedFile::write(std::string_view text, std::optional<mode_t> mode) {
+WriteResult StagedFile::write(std::string_view text, std::optional<mode_t> mode,
+                              std::optional<FileOwner> owner) {
     if (m_target.empty() || !m_sibling.empty()) {
         return {EINVAL};
     }
@@ -161,6 +218,10 @@ WriteResult StagedFile::write(std::string_view text, std::optional<mode_t> mode)
         }
         m_sibling = std::move(sibling);
         int error = write_all(fd.get(), text, m_calls);
+        if (error == 0 && owner) {
+            // Before the mode, as a change of owner clears its set-id bits.
+            keep_owner(fd.get(), *owner);
+        }
         if (error == 0 && mode) {
             error = error_or(::fchmod(fd.get(), *mode) == 0, errno);
         }
@@ -195,30 +256,30 @@ WriteResult replace_file(const std::filesystem::path& file, std::string_view tex
         return {ENOENT};
     }
     std::filesystem::path target = file;
-    std::error_code error;
-    // Writing through a link changes the file it names, and the link stays.
-    if (std::filesystem::is_symlink(target, error)) {
-        target = std::filesystem::weakly_canonical(target, error);
-        if (error) {
-            return {error.value()};
-        }
-    }
-    std::optional<mode_t> mode;
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            return {S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
-        }
-        if (read_only(info, target)) {
-            return {EACCES};
-        }
-        mode = info.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return {errno};
+    if (const int error = follow_links(target)) {
+        return {error};
     }
     StagedFile staged(target, calls);
-    WriteResult result = staged.write(text, mode);
-    if (mode && (result.error == EACCES || result.error == EPERM)) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return {errno};
+        }
+        const WriteResult result = staged.write(text);
+        return result.ok() ? staged.commit() : result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
+    }
+    if (read_only(info, target)) {
+        return {EACCES};
+    }
+    if (info.st_nlink > 1) {
+        return write_in_place(target, text, calls);
+    }
+    const WriteResult result =
+        staged.write(text, info.st_mode & 07777, FileOwner{info.st_uid, info.st_gid});
+    if (result.error == EACCES || result.error == EPERM) {
         return write_in_place(target, text, calls);
     }
     return result.ok() ? staged.commit() : result;

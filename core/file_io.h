@@ -38,6 +38,12 @@ struct WriteResult {
     std::string reason() const;
 };
 
+// Who a file belongs to.
+struct FileOwner {
+    uid_t user;
+    gid_t group;
+};
+
 // A new text for a file, written whole to a sibling (and to the disk) before it takes the
 // file's name, so that several files can change together. The sibling is removed unless it
 // was committed.
@@ -50,8 +56,10 @@ public:
     StagedFile& operator=(StagedFile&&) = delete;
     ~StagedFile();
 
-    // A new file's permissions come from the umask unless mode is given.
-    WriteResult write(std::string_view text, std::optional<mode_t> mode = std::nullopt);
+    // A new file's permissions come from the umask unless mode is given, and it is the
+    // writer's unless owner is given and may be set.
+    WriteResult write(std::string_view text, std::optional<mode_t> mode = std::nullopt,
+                      std::optional<FileOwner> owner = std::nullopt);
     // Gives the written sibling the target's name.
     WriteResult commit();
 
@@ -62,9 +70,11 @@ private:
 };
 
 // Replaces a file with the text, whole or not at all: nothing changes when any step fails. A
-// link is written through to the file it names and stays a link; an existing file keeps its
-// permissions; a read-only file is refused (EACCES). Where the folder takes no new file, an
-// existing file is written in place once the disk has room for the whole text.
+// link is written through to the file it names, which is created when missing, and stays a
+// link; an existing file keeps its permissions, and its owner and group where the writer may
+// set them; a read-only file is refused (EACCES). A file with several names, and one whose
+// folder takes no new file, is written in place once the disk has room for the whole text, and
+// gets its old text back when a later step fails.
 WriteResult replace_file(const std::filesystem::path& file, std::string_view text,
                          const WriteCalls& calls = {});
 

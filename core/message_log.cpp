@@ -91,13 +91,10 @@ std::string MessageCatalog::text(int32_t n) {
     if (auto it = m_texts.find(n); it != m_texts.end()) {
         return it->second;
     }
-    std::string value =
+    const std::string value =
         m_document.value(kMessageSection, std::string(kMessageKeyPrefix) + std::to_string(n))
             .value_or(std::string{});
-    if (value.size() > kMessageBufferSize - 1) {
-        value.resize(kMessageBufferSize - 1);
-    }
-    return m_texts.emplace(n, std::move(value)).first->second;
+    return m_texts.emplace(n, first_characters(value, kMessageBufferSize - 1)).first->second;
 }
 
 std::string Machine::substitute_format_code(int32_t position, FormatCodeKind kind,

@@ -305,16 +305,11 @@ std::string ProfileDocument::text() const {
 std::string read_profile_string(const std::filesystem::path& file, std::string_view section,
                                 std::string_view key, std::string_view default_value,
                                 std::size_t buffer_size) {
-    std::string result;
     const auto document = ProfileDocument::load(file);
     const auto found = document ? document->value(section, key) : std::nullopt;
     // The default loses its trailing blanks as a stored value does.
-    result = found ? *found : std::string(without_trailing_blanks(default_value));
-    const std::size_t room = buffer_size == 0 ? 0 : buffer_size - 1;
-    if (result.size() > room) {
-        result.resize(room);
-    }
-    return result;
+    const std::string_view result = found ? *found : without_trailing_blanks(default_value);
+    return std::string(first_characters(result, buffer_size == 0 ? 0 : buffer_size - 1));
 }
 
 int32_t read_profile_int(const std::filesystem::path& file, std::string_view section,

@@ -11,8 +11,6 @@ namespace tallyrig {
 
 namespace {
 
-// The platform's read buffer: 128 characters with the terminating NUL.
-constexpr std::size_t kProjectValueBuffer = 128;
 // A project names a few windows; a file far larger than that is damaged.
 constexpr std::size_t kMaxProjectBytes = 4u * 1024u * 1024u;
 
@@ -26,26 +24,17 @@ std::string window_section(int n) {
     return std::string(kProjectWindowSection) + project_number_text(n);
 }
 
-std::optional<std::string> read_value(const ProfileIndex& project, std::string_view section,
-                                      std::string_view key) {
-    std::optional<std::string> value = project.value(section, key);
-    if (value && value->size() >= kProjectValueBuffer) {
-        value->resize(kProjectValueBuffer - 1);
-    }
-    return value;
-}
-
 // Takes the key's value when it holds one, else leaves the previous window's.
 void keep_or_read(const ProfileIndex& project, const std::string& section, const char* key,
                   std::string& name) {
-    if (auto value = read_value(project, section, key); value && !value->empty()) {
+    if (auto value = project.value(section, key); value && !value->empty()) {
         name = std::move(*value);
     }
 }
 
 void keep_or_read(const ProfileIndex& project, const std::string& section, const char* key,
                   int16_t& number) {
-    if (auto value = read_value(project, section, key); value && !value->empty()) {
+    if (auto value = project.value(section, key); value && !value->empty()) {
         number = static_cast<int16_t>(round_clamped(leading_number(*value), INT16_MIN, INT16_MAX));
     }
 }
@@ -133,12 +122,11 @@ ProjectFile parse_project(std::string_view text) {
     const ProfileIndex project(ProfileDocument::parse(text));
     ProjectFile result;
     result.multimedia_lab =
-        read_value(project, kProjectMultimediaSection, kProjectMultimediaKey).value_or("");
-    result.char_rom_name =
-        read_value(project, kProjectCharRomSection, kProjectCharRomKey).value_or("");
+        project.value(kProjectMultimediaSection, kProjectMultimediaKey).value_or("");
+    result.char_rom_name = project.value(kProjectCharRomSection, kProjectCharRomKey).value_or("");
 
-    const int32_t count = leading_integer(
-        read_value(project, kProjectCountSectionRead, kProjectCountKey).value_or(""));
+    const int32_t count =
+        leading_integer(project.value(kProjectCountSectionRead, kProjectCountKey).value_or(""));
     ProjectWindow window;
     for (const int32_t n : window_sections(project, count)) {
         const std::string section = window_section(n);

@@ -10,9 +10,6 @@ namespace tallyrig {
 
 namespace {
 
-// The platform's read buffer holds this many characters with its terminating NUL.
-constexpr std::size_t kRecentFileBuffer = 255;
-
 std::string slot_key(int slot) {
     return kRecentFileKey + std::to_string(slot);
 }
@@ -22,11 +19,7 @@ std::string slot_value(const std::optional<ProfileDocument>& settings, int slot)
     if (settings) {
         value = settings->value(kRecentFilesSection, slot_key(slot));
     }
-    std::string text = value ? *value : std::string(kRecentFileNotUsed);
-    if (text.size() >= kRecentFileBuffer) {
-        text.resize(kRecentFileBuffer - 1);
-    }
-    return text;
+    return value ? *value : std::string(kRecentFileNotUsed);
 }
 
 // A folder of many names that differ only in case is rare; a bound keeps a strange one cheap.

@@ -1,6 +1,7 @@
 // The list of the last four project files opened, kept in section "Recent Files" of the
 // settings file: keys "RecentFile1" (the newest) to "RecentFile4", "Not Used" for an empty
-// slot. Each path is kept as the user chose it; the list holds no two that differ only in case.
+// slot. Each path is kept whole and as the user chose it; the list holds no two that differ
+// only in case.
 #pragma once
 
 #include <filesystem>

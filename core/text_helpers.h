@@ -1,6 +1,7 @@
 // Small text and file helpers shared across the simulator, the editor and the assembler library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ int32_t leading_integer(std::string_view text);
 
 // The nearest whole number (halves to the even one), held within [low, high].
 int32_t round_clamped(double value, int32_t low, int32_t high);
+
+// Texts are cut by characters, never inside one: a character is a byte with the UTF-8
+// continuation bytes after it, so any other byte counts one too. The first `count` characters of
+// a text (all of it when it has fewer), and how many characters a text has.
+std::string_view first_characters(std::string_view text, std::size_t count);
+std::size_t character_count(std::string_view text);
 
 // ASCII letters only: file names and keys compare and convert this way, other bytes as they are.
 bool same_text_ignoring_case(std::string_view a, std::string_view b);

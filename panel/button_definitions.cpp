@@ -15,24 +15,6 @@ namespace {
 // A key file value is read through a 128-character buffer.
 constexpr std::size_t kValueLimit = 127;
 
-// Where the text's first `width` characters end, and how many there are. The width counts
-// characters, not bytes: a cut inside a UTF-8 sequence would leave a broken one.
-std::size_t character_cut(std::string_view text, std::size_t width, std::size_t& characters) {
-    const auto continues = [&](std::size_t i) {
-        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-    };
-    std::size_t end = 0;
-    characters = 0;
-    while (end < text.size() && characters < width) {
-        ++end;
-        while (continues(end)) {
-            ++end;
-        }
-        ++characters;
-    }
-    return end;
-}
-
 constexpr std::array<uint32_t, 7> kCaptionColours = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00,
 };
@@ -87,9 +69,8 @@ std::string format_code(int32_t code) {
 
 // A caption typed in the key editor may hold any letter.
 std::string fit_field(std::string_view text, std::size_t width) {
-    std::size_t characters = 0;
-    std::string field(text.substr(0, character_cut(text, width, characters)));
-    field.append(width - characters, ' ');
+    std::string field(first_characters(text, width));
+    field.append(width - character_count(field), ' ');
     return field;
 }
 
@@ -103,10 +84,8 @@ std::string trim_blanks(std::string_view text) {
 
 int32_t parse_key_code(std::string_view text) {
     // "$0A" and "$A": the first character is a marker, whatever it is.
-    if (text.size() == 3)
-        return static_cast<int32_t>(leading_hex(text.substr(1, 2)));
-    if (text.size() == 2)
-        return static_cast<int32_t>(leading_hex(text.substr(1, 1)));
+    if (const std::size_t length = character_count(text); length == 2 || length == 3)
+        return static_cast<int32_t>(leading_hex(text.substr(first_characters(text, 1).size())));
     return round_clamped(leading_number(text), std::numeric_limits<int32_t>::min(),
                          std::numeric_limits<int32_t>::max());
 }
@@ -130,10 +109,8 @@ void read_button_definitions(ButtonDefinitions& table, const Folders& folders, i
 
 void read_button_definitions(ButtonDefinitions& table, const ProfileDocument& document) {
     auto read = [&](int n, std::string_view key) {
-        std::string value = document.value(section_name(n), key).value_or(std::string());
-        std::size_t characters = 0;
-        value.resize(character_cut(value, kValueLimit, characters));
-        return value;
+        const std::string value = document.value(section_name(n), key).value_or(std::string());
+        return std::string(first_characters(value, kValueLimit));
     };
     for (int n = 1; n <= kProgrammableKeyCount; ++n) {
         ButtonDefinition& record = table.records[static_cast<std::size_t>(n)];

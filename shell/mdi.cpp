@@ -96,6 +96,9 @@ const QStringList kEditorPrograms = {
     QStringLiteral("xedit"),
 };
 
+// Characters of an average width a recent file's menu entry may take.
+constexpr int kRecentFileCaptionWidth = 80;
+
 // The simulator's title and version in its About box.
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 0;
@@ -239,10 +242,17 @@ void MDI::read_recent_files() {
     }
     m_recent_files.clear();
     const std::vector<std::string> entries = tallyrig::read_recent_files(m_folders.settings_file());
+    const QFontMetrics metrics = file_menu->fontMetrics();
+    file_menu->setToolTipsVisible(true);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QString path = qtext(entries[i]);
+        // A long path would stretch the menu past the screen: its start and its file's name
+        // tell the entry, and the tooltip gives it whole.
+        QString caption = metrics.elidedText(path, Qt::ElideMiddle,
+                                             metrics.averageCharWidth() * kRecentFileCaptionWidth);
         auto* entry =
-            new QAction(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")), file_menu);
+            new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), file_menu);
+        entry->setToolTip(path);
         const int index = static_cast<int>(i) + 1;
         entry->setObjectName(QStringLiteral("mnrecentfile%1").arg(index));
         entry->setData(path);

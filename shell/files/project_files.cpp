@@ -57,7 +57,14 @@ void ProjectFiles::Openrecent_file(const QString& path) {
     }
     m_status.path = path_text(path);
     load_project_layout();
-    add_recent_file(m_folders.settings_file(), m_status.path);
+    if (!add_recent_file(m_folders.settings_file(), m_status.path)) {
+        m_modal.message_box(&m_main,
+                            QStringLiteral(" The recent files could not be written to the settings "
+                                           "file %1. The project is open but is not listed.")
+                                .arg(QString::fromStdString(m_folders.settings_file().string())),
+                            QString::fromLatin1(kOpenProjectTitle), MessageIcon::Exclamation,
+                            MessageButtons::Ok);
+    }
     m_main.read_recent_files();
     get_char_rom_name();
     m_status.is_open = true;

@@ -101,12 +101,32 @@ TEST_F(MessageLog, MissingTextsGiveEmptyLinesWithTheirIndent) {
     EXPECT_EQ(t.ui.log_text(), "\n    \n      \n");
 }
 
-TEST_F(MessageLog, LongTextsAreCutTo127Characters) {
-    write_settings("Message_Field_9=" + std::string(300, 'x') + "\r\n");
-    TestMachine t(file);
-    t.machine.windows.message_window_open = kTrue;
-    t.machine.log_message(0, 9, 0, 0);
-    EXPECT_EQ(t.ui.log[0].text, "    " + std::string(127, 'x') + "\n");
+// A settings file in the code page holds one byte for each accented letter or euro sign, which
+// UTF-8 spells in two or three.
+TEST_F(MessageLog, LongTextsAreCutTo127CharactersNeverInsideOne) {
+    const auto repeated = [](std::string_view text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string(300, 'x'), std::string(127, 'x')},
+        {repeated("\xE9", 130), repeated("é", 127)},
+        {repeated("a\x80", 100), repeated("a€", 63) + "a"},
+    };
+    for (const Case& c : cases) {
+        write_settings("Message_Field_9=" + c.stored + "\r\n");
+        TestMachine t(file);
+        t.machine.windows.message_window_open = kTrue;
+        t.machine.log_message(0, 9, 0, 0);
+        EXPECT_EQ(t.ui.log[0].text, "    " + c.shown + "\n");
+    }
 }
 
 TEST_F(MessageLog, RewordedTextsAreReadWithoutARestart) {

@@ -1,4 +1,5 @@
 #include "core/profile.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
 #include <climits>
@@ -288,13 +289,16 @@ TEST_F(ProfileFileTest, WriteKeepsPermissionsAndFollowsLinks) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A folder that takes no new file has its files written in place, where a write that fails
+// after the text went in puts the old text back.
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFile) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into every folder";
     }
     put("[A]\nk=1\n");
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(write_profile_string(m_file, "A", "k", "2"));
+    EXPECT_FALSE(write_profile_string(m_file, "A", "k", "2",
+                                      testing::calls_failing_at(testing::FailingStep::Sync)));
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_EQ(contents(), "[A]\nk=1\n");
     EXPECT_EQ(files_in_dir(), 1u);

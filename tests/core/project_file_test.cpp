@@ -73,11 +73,11 @@ TEST(ProjectFile, OnlyTheSectionsTheFileHoldsAreRead) {
     EXPECT_EQ(parse_project("[No_Of_Menus]\nCount=1\n[Menu 2]\nName=message\n").windows.size(), 0u);
 }
 
-TEST(ProjectFile, NoCountNoWindowsAndLongValuesAreCutAt127) {
+TEST(ProjectFile, NoCountNoWindowsAndLongValuesStayWhole) {
     const std::string rom(300, 'r');
     const ProjectFile read = parse_project("[Menu 1]\nName=mDisplay\n[Character ROM]\nName=" + rom);
     EXPECT_TRUE(read.windows.empty());
-    EXPECT_EQ(read.char_rom_name, rom.substr(0, 127));
+    EXPECT_EQ(read.char_rom_name, rom);
 }
 
 TEST(ProjectFile, AMissingFileReadsAsEmptyAndAnUnreadableOneSaysSo) {

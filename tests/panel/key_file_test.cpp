@@ -19,15 +19,16 @@ TEST_P(KeyCodeText, ReadsAsTheKeyFileMeansIt) {
     EXPECT_EQ(parse_key_code(GetParam().text), GetParam().code) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, KeyCodeText,
-                         ::testing::Values(CodeCase{"$41", 65}, CodeCase{"$0A", 10},
-                                           CodeCase{"$A", 10}, CodeCase{"7", 7}, CodeCase{"10", 0},
-                                           CodeCase{"255", 85}, CodeCase{"&H41", 65},
-                                           CodeCase{"&h7f", 127}, CodeCase{"1000", 1000},
-                                           CodeCase{"12.5", 12}, CodeCase{"13.5", 14},
-                                           CodeCase{"2.5", 0}, CodeCase{"12ab", 12},
-                                           CodeCase{"Clear", 0}, CodeCase{"$ZZ", 0},
-                                           CodeCase{"x4F", 79}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, KeyCodeText,
+    ::testing::Values(CodeCase{"$41", 65}, CodeCase{"$0A", 10}, CodeCase{"$A", 10},
+                      CodeCase{"7", 7}, CodeCase{"10", 0}, CodeCase{"255", 85},
+                      CodeCase{"&H41", 65}, CodeCase{"&h7f", 127}, CodeCase{"1000", 1000},
+                      CodeCase{"12.5", 12}, CodeCase{"13.5", 14}, CodeCase{"2.5", 0},
+                      CodeCase{"12ab", 12}, CodeCase{"Clear", 0}, CodeCase{"$ZZ", 0},
+                      CodeCase{"x4F", 79},
+                      // The marker may be any character, not only a byte.
+                      CodeCase{"€A", 10}, CodeCase{"é41", 65}, CodeCase{"€€", 0}));
 
 TEST(FitField, CutsAndPadsCharactersNotBytes) {
     struct Case {

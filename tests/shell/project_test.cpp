@@ -136,6 +136,21 @@ TEST_F(Projects, AFailedSaveKeepsTheOpenProjectAndItsWindows) {
     EXPECT_NE(main().ioport_window(), nullptr);
 }
 
+TEST_F(Projects, ASettingsFileThatCannotBeWrittenSaysTheProjectIsNotListed) {
+    const auto settings = install.folders.settings_file();
+    const std::string before = read_file(settings);
+    std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+    open(project("one.prj"));
+    EXPECT_TRUE(status().is_open);
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(modal.boxes[0].text, " The recent files could not be written to the settings file " +
+                                       text(settings) + ". The project is open but is not listed.");
+    EXPECT_EQ(modal.boxes[0].title, "Open Project");
+    EXPECT_EQ(modal.boxes[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(read_file(settings), before);
+    EXPECT_EQ(recent_menu().mid(3), QStringList{"mnExit"});
+}
+
 TEST_F(Projects, OnlyTheWalkerAndTheMessageWindowReopen) {
     write_file(project("p.prj"), " ZobbleComputer Project File\r\n"
                                  "[No_of_Menus]\r\nCount= 4\r\n"
@@ -337,6 +352,46 @@ TEST_F(Projects, TheCharacterRomTheProjectNames) {
     EXPECT_EQ(modal.boxes[1].text, "I am unable to find the character ROM that is referenced in "
                                    "your project.I will use the system default");
     EXPECT_EQ(app->char_rom().char_rom_path, app->char_rom().default_char_rom_path);
+}
+
+// However long a path, the project it names opens, stays listed and is saved where it is, and
+// the character ROM it names is found.
+TEST_F(Projects, LongPathsStayWhole) {
+    std::filesystem::path deep = install.folders.work_folder;
+    for (const char letter : {'a', 'b', 'c'}) {
+        deep /= std::string(100, letter);
+    }
+    std::filesystem::create_directories(deep);
+    const auto rom = deep / "lab.cro";
+    std::filesystem::copy_file(app->char_rom().default_char_rom_path, rom);
+    const auto lab = deep / "lab.prj";
+    write_file(lab, "[Character ROM]\r\nName=" + rom.string() + "\r\n[Multimedia]\r\nLab=deep\r\n");
+    write_file(project("two.prj"), "[Multimedia]\r\nLab=two\r\n");
+
+    open(lab);
+    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_EQ(app->char_rom().char_rom_path, rom);
+    modal.box_answers.push_back(MessageAnswer::No);
+    open(project("two.prj"));
+    EXPECT_EQ(recent_menu().mid(3, 2), (QStringList{text(project("two.prj")), text(lab)}));
+    // The menu shows as much as fits, its file's name always, and the whole path on hover.
+    QAction* entry = main().findChild<QAction*>("mnrecentfile2");
+    EXPECT_LT(entry->text().size(), text(lab).size());
+    EXPECT_TRUE(entry->text().endsWith("/lab.prj")) << entry->text().toStdString();
+    EXPECT_EQ(entry->toolTip(), text(lab));
+
+    modal.box_answers.push_back(MessageAnswer::No);
+    entry->trigger();
+    settle();
+    EXPECT_EQ(status().path, lab.string());
+    EXPECT_EQ(status().multimedia_lab, "deep");
+    EXPECT_EQ(recent_menu().mid(3, 2), (QStringList{text(lab), text(project("two.prj"))}));
+    modal.box_answers.push_back(MessageAnswer::Yes);
+    open(project("two.prj"));
+    EXPECT_NE(read_file(lab).find("Lab=deep"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST_F(Projects, TheMultimediaViewerStartsOnTheProjectsItem) {
