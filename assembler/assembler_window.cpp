@@ -47,8 +47,7 @@ struct MenuItem {
 constexpr QKeyCombination kNoKey{};
 constexpr const char* kSeparator = "-";
 
-// Cut, Copy and Paste are the text box's own keys; the menu shows them and, when chosen, hands
-// them to the focused control.
+// Cut, Copy and Paste are the text box's own keys too: in the text box they never reach the menu.
 constexpr MenuItem kMenuItems[] = {
     {"mnuFile", "&File", "mnuNew", "&New", Qt::CTRL | Qt::Key_N, &Assembler::New_File},
     {nullptr, nullptr, "mnuOpen", "&Open", Qt::CTRL | Qt::Key_O, &Assembler::Open_File},
@@ -644,16 +643,16 @@ void Assembler::mnInsert_String_Click() {
     m_converter->show();
 }
 
-void Assembler::send_keystroke(Qt::Key key) {
-    // The focused control performs its own clipboard command.
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != this) {
-        target = m_text_box;
-    }
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &release);
+void Assembler::mnuCut_Click() {
+    m_text_box->cut();
+}
+
+void Assembler::mnuCopy_Click() {
+    m_text_box->copy();
+}
+
+void Assembler::mnuPaste_Click() {
+    m_text_box->paste();
 }
 
 void Assembler::assemble_from_toolbar() {

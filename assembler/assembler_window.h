@@ -88,11 +88,12 @@ public:
     // Performs a toolbar key's command; compared exactly, an unknown key does nothing.
     void Toolbar1_ButtonClick(const QString& key);
 
-    // Menu items without a routine of their own. Cut, Copy and Paste hand their keystroke to
-    // the focused control, which performs its own clipboard command.
-    void mnuCut_Click() { send_keystroke(Qt::Key_X); }
-    void mnuCopy_Click() { send_keystroke(Qt::Key_C); }
-    void mnuPaste_Click() { send_keystroke(Qt::Key_V); }
+    // Menu items without a routine of their own. Cut, Copy and Paste act on the text box, the
+    // window's one text control, wherever the keyboard is: handed on as keys, they would come
+    // back to the menu's own shortcut while the keyboard is on the menu bar.
+    void mnuCut_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
     void mnInsert_String_Click();
     void mnuExit_Click();
     // The toolbar's Assemble: the status text drawn, a short pause, then Assemble.
@@ -193,7 +194,6 @@ private:
     // The caret to the list's row of a source line, or to the start when it has none.
     void goto_list_row(int32_t line_no);
 
-    void send_keystroke(Qt::Key key);
     int text_length() const;
     // Selects the first match of sFind lying within from..to; false when there is none.
     bool find_text(int from, int to, bool whole_word = false);
