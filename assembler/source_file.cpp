@@ -177,6 +177,24 @@ QString too_long_to_show(const QString& text) {
     return {};
 }
 
+OnDisk file_on_disk(const QString& path, const QByteArray& bytes) {
+    // The bytes themselves are compared: a time stamp may not move for a write of the same size
+    // within the file system's tick.
+    std::string now;
+    switch (read_regular_file(QFile::encodeName(path).toStdString(), now,
+                              static_cast<size_t>(bytes.size()))) {
+    case FileRead::Missing:
+        return OnDisk::Missing;
+    case FileRead::Failed:
+        return OnDisk::Changed;
+    case FileRead::Read:
+        break;
+    }
+    return std::string_view(now) == std::string_view(bytes.constData(), bytes.size())
+               ? OnDisk::AsLeft
+               : OnDisk::Changed;
+}
+
 QString write_source_file(const QString& path, const QByteArray& bytes, const WriteCalls& calls) {
     const WriteResult written =
         replace_file(QFile::encodeName(path).toStdString(),

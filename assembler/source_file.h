@@ -56,6 +56,11 @@ struct FileBytes {
 // the text box shows quickly).
 FileBytes read_source_file(const QString& path);
 
+// How a file stands beside the bytes last read from it or written to it: another program, or
+// another copy of the editor, may have written it since.
+enum class OnDisk { AsLeft, Changed, Missing };
+OnDisk file_on_disk(const QString& path, const QByteArray& bytes);
+
 // Writes the bytes in place of the file, whole or not at all; the problem, or empty when
 // written.
 QString write_source_file(const QString& path, const QByteArray& bytes,
