@@ -1,9 +1,10 @@
-// Source files as the editor reads and writes them: plain text, in UTF-8 or, when the bytes are
-// not UTF-8, the 8-bit code page, with the line ends the file already uses. The editor shows
-// line breaks as "\n"; writing puts the file's own line ends back.
+// Source files as the editor reads and writes them: plain text in the encoding it came in (UTF-8,
+// UTF-16 or the 8-bit code page, as the text decoder tells), with the line ends the file already
+// uses. The editor shows line breaks as "\n"; writing puts the file's own line ends back.
 #pragma once
 
 #include "core/file_io.h"
+#include "core/text_encoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +16,7 @@ enum class LineEnd { CrLf, Lf, Cr };
 
 // How a file was written. New text gets CR LF, the line end of the templates it is built from.
 struct SourceFormat {
-    bool utf8 = true; // else the 8-bit code page
+    TextEncoding encoding = TextEncoding::Utf8;
     bool byte_order_mark = false;
     LineEnd line_end = LineEnd::CrLf;
 };
