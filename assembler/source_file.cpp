@@ -26,16 +26,33 @@ LineEnd first_line_end(std::string_view text) {
     return end + 1 < text.size() && text[end + 1] == kLf ? LineEnd::CrLf : LineEnd::Cr;
 }
 
-QString line_end_text(LineEnd end) {
+std::string_view line_end_bytes(LineEnd end) {
     switch (end) {
     case LineEnd::Lf:
-        return QStringLiteral("\n");
+        return "\n";
     case LineEnd::Cr:
-        return QStringLiteral("\r");
+        return "\r";
     case LineEnd::CrLf:
         break;
     }
-    return QStringLiteral("\r\n");
+    return "\r\n";
+}
+
+// Every line end as LF, in one pass in place: a QString replace of a text of two characters
+// moves the rest of the text once for each.
+void lf_line_ends(std::string& text) {
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in) {
+        if (text[in] != kCr) {
+            text[out++] = text[in];
+            continue;
+        }
+        text[out++] = kLf;
+        if (in + 1 < text.size() && text[in + 1] == kLf) {
+            ++in;
+        }
+    }
+    text.resize(out);
 }
 
 } // namespace
@@ -45,15 +62,13 @@ bool names_a_file(const QString& path) {
 }
 
 SourceText decode_source(const QByteArray& bytes) {
-    const DecodedText decoded =
+    DecodedText decoded =
         decode_text(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     SourceText source;
     source.format = {decoded.encoding, decoded.byte_order_mark, first_line_end(decoded.text)};
-    QString text =
+    lf_line_ends(decoded.text);
+    source.text =
         QString::fromUtf8(decoded.text.data(), static_cast<qsizetype>(decoded.text.size()));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char(kCr), QLatin1Char(kLf));
-    source.text = std::move(text);
     return source;
 }
 
@@ -61,13 +76,19 @@ QByteArray encode_source(const QString& text, SourceFormat& format) {
     QString lines = text;
     lines.replace(QChar::ParagraphSeparator, QLatin1Char(kLf));
     lines.replace(QChar::LineSeparator, QLatin1Char(kLf));
-    if (format.line_end != LineEnd::Lf) {
-        lines.replace(QLatin1Char(kLf), line_end_text(format.line_end));
-    }
     const QByteArray utf8 = lines.toUtf8();
-    const std::string bytes =
-        encode_text(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
-                    format.encoding, format.byte_order_mark);
+    // The file's own line ends, in one pass for the reason lf_line_ends gives.
+    const std::string_view line_end = line_end_bytes(format.line_end);
+    std::string ended;
+    ended.reserve(static_cast<size_t>(utf8.size()) + static_cast<size_t>(utf8.count(kLf)));
+    for (const char c : utf8) {
+        if (c == kLf) {
+            ended += line_end;
+        } else {
+            ended += c;
+        }
+    }
+    const std::string bytes = encode_text(ended, format.encoding, format.byte_order_mark);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -126,6 +147,11 @@ QString too_long_to_show(const QString& text) {
                 .arg(kMaxShownLine);
         }
         start = end + 1;
+        if (line == kMaxShownLines && start < text.size()) {
+            return QStringLiteral("it has more than %1 lines, more than the editor can show "
+                                  "quickly")
+                .arg(kMaxShownLines);
+        }
         ++line;
     }
     return {};

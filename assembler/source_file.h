@@ -40,12 +40,16 @@ QStringList text_lines(const QString& text);
 // True when the path names a regular file that can be opened for reading.
 bool names_a_file(const QString& path);
 
-// The most the text box shows within two seconds of opening: larger files and longer lines are
-// refused before they are loaded. A program for a 64 KB machine needs nothing like either.
+// The most the text box shows within two seconds of opening: larger files, longer lines and more
+// lines are refused before they are loaded. A program for a 64 KB machine needs nothing like
+// any of them: the list file of the longest source the library assembles, a row for each of its
+// lines and labels and for every four further data bytes, has fewer lines.
 inline constexpr qint64 kMaxShownBytes = qint64{8} << 20;
 inline constexpr qsizetype kMaxShownLine = qsizetype{16} << 10;
+inline constexpr qsizetype kMaxShownLines = qsizetype{1} << 18;
 
-// Why the text would take the text box too long to show (its longest line), or empty.
+// Why the text would take the text box too long to show (a line too long, or too many lines),
+// or empty. A line end at the very end adds no line.
 QString too_long_to_show(const QString& text);
 
 struct FileBytes {
