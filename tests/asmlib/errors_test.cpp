@@ -140,7 +140,7 @@ TEST(Errors, AHintBelongsOnlyToItsOwnError) {
     result = assemble(source.replace(source.find("300"), 3, "3") + "NOP\n.END\n");
     EXPECT_EQ(result.error.code, ErrorCode::BadStatement);
     EXPECT_EQ(result.error.line, kMaxSourceLines + 1);
-    EXPECT_NE(result.error.detail, "");
+    EXPECT_EQ(result.error.detail, "A source may hold at most 99999 lines.");
 }
 
 TEST(Errors, OffsetsPointIntoTheFailingLine) {
