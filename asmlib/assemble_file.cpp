@@ -3,6 +3,7 @@
 #include "asmlib/output_files.h"
 #include "asmlib/two_pass.h"
 #include "core/file_io.h"
+#include "core/text_encoding.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,13 +40,6 @@ std::optional<std::string> read_source(const std::string& path) {
         return std::nullopt;
     }
     return text;
-}
-
-// An editor that saved the source in UTF-8 may have put a byte-order mark before it. The mark is
-// no part of the text the user sees, so lines and offsets are counted after it.
-std::string_view without_byte_order_mark(std::string_view text) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -109,13 +103,16 @@ FileOutcome assemble_file(const std::string& source_path, const WriteCalls& call
         }
     };
 
-    const std::optional<std::string> file = read_source(source_path);
+    std::optional<std::string> file = read_source(source_path);
     if (!file) {
         outcome.error.code = ErrorCode::CannotOpenInput;
         remove_images();
         return outcome;
     }
-    const std::string_view source = without_byte_order_mark(*file);
+    // The source is read as the editor reads it, in UTF-8, UTF-16 or the code page, so lines
+    // and offsets are counted in the text the user sees: a byte-order mark is no part of it.
+    const std::string text = decode_owned_text(std::move(*file)).text;
+    const std::string_view source = text;
     const Assembly assembly = assemble(source);
     if (!assembly.ok()) {
         outcome.error = assembly.error;

@@ -127,7 +127,8 @@ private:
         for (size_t i = 0; i < spans.size(); ++i) {
             if (i == static_cast<size_t>(kMaxSourceLines)) {
                 fail({ErrorCode::BadStatement, spans[i].start}, i);
-                m_out.error.detail = "A source may hold at most 99999 lines.";
+                m_out.error.detail =
+                    "A source may hold at most " + std::to_string(kMaxSourceLines) + " lines.";
                 return i;
             }
             const std::string_view text =

@@ -47,8 +47,7 @@ struct MenuItem {
 constexpr QKeyCombination kNoKey{};
 constexpr const char* kSeparator = "-";
 
-// Cut, Copy and Paste are the text box's own keys; the menu shows them and, when chosen, hands
-// them to the focused control.
+// Cut, Copy and Paste are the text box's own keys too: in the text box they never reach the menu.
 constexpr MenuItem kMenuItems[] = {
     {"mnuFile", "&File", "mnuNew", "&New", Qt::CTRL | Qt::Key_N, &Assembler::New_File},
     {nullptr, nullptr, "mnuOpen", "&Open", Qt::CTRL | Qt::Key_O, &Assembler::Open_File},
@@ -337,9 +336,16 @@ bool Assembler::text_changed() const {
     return m_text_box->document()->isModified() && current_text() != m_clean.text;
 }
 
-void Assembler::mark_clean(const QByteArray& bytes, const SourceFormat& format, bool from_file) {
-    m_clean = {current_text(), bytes, format, from_file};
+void Assembler::mark_clean(const QString& path, const QByteArray& bytes, const SourceFormat& format,
+                           bool bytes_are_text) {
+    m_clean = {current_text(), path, bytes, format, bytes_are_text};
     m_text_box->document()->setModified(false);
+}
+
+bool Assembler::file_holds_text() const {
+    return m_file.has_name == 1 && m_clean.bytes_are_text && m_file.filename == m_clean.path &&
+           current_text() == m_clean.text &&
+           file_on_disk(m_clean.path, m_clean.bytes) == OnDisk::AsLeft;
 }
 
 bool Assembler::may_replace_text() {
@@ -372,7 +378,7 @@ void Assembler::Init_Editor() {
     m_file.has_name = 0;
     m_file.filename.clear();
     m_file.list_filename.clear();
-    mark_clean({}, SourceFormat{}, false);
+    mark_clean({}, {}, SourceFormat{}, false);
     set_status(kIdleStatus);
 }
 
@@ -418,11 +424,7 @@ bool Assembler::load_file(const QString& path) {
     apply_runs(read->runs);
     m_text_box->moveCursor(QTextCursor::Start);
     // Saving writes plain text: a rich-text file's bytes are never written back as they came.
-    if (read->rich) {
-        mark_clean({}, SourceFormat{}, false);
-    } else {
-        mark_clean(read->bytes, read->source.format, true);
-    }
+    mark_clean(path, read->bytes, read->rich ? SourceFormat{} : read->source.format, !read->rich);
     return true;
 }
 
@@ -481,16 +483,44 @@ void Assembler::remove_stale_list_file() {
 
 Assembler::SaveOutcome Assembler::write_text(const QString& path) {
     const QString text = current_text();
+    const bool unchanged = m_clean.bytes_are_text && text == m_clean.text;
+    if (!m_clean.path.isEmpty() && (path == m_clean.path || same_file(path, m_clean.path))) {
+        switch (file_on_disk(path, m_clean.bytes)) {
+        case OnDisk::AsLeft:
+            // A file that holds the text already is not written: it may be read-only.
+            if (unchanged) {
+                return SaveOutcome::Saved;
+            }
+            break;
+        case OnDisk::Changed:
+            if (m_modal.message_box_with_default(
+                    this,
+                    QStringLiteral("%1 has changed on the disk since it was opened or saved "
+                                   "here.\n\nDo you want to write the text on show over it? No "
+                                   "keeps the file as it is on the disk and leaves the text "
+                                   "unsaved.")
+                        .arg(path),
+                    QString(), MessageIcon::Exclamation, MessageButtons::YesNo,
+                    MessageAnswer::No) != MessageAnswer::Yes) {
+                set_status(QStringLiteral("Not saved: %1 has changed on the disk and is kept as "
+                                          "it is there")
+                               .arg(path));
+                return SaveOutcome::Kept;
+            }
+            break;
+        case OnDisk::Missing:
+            break;
+        }
+    }
     SourceFormat format = m_clean.format;
     // Unchanged text goes back as the very bytes it came from.
-    const QByteArray bytes =
-        m_clean.from_file && text == m_clean.text ? m_clean.bytes : encode_source(text, format);
+    const QByteArray bytes = unchanged ? m_clean.bytes : encode_source(text, format);
     const QString problem = write_source_file(path, bytes, m_write_calls);
     if (!problem.isEmpty()) {
         set_status(QStringLiteral("Could not save %1: %2").arg(path, problem));
         return SaveOutcome::Failed;
     }
-    mark_clean(bytes, format, true);
+    mark_clean(path, bytes, format, true);
     return SaveOutcome::Saved;
 }
 
@@ -506,7 +536,7 @@ Assembler::SaveOutcome Assembler::save_text() {
         outcome = save_text_as();
     }
     // A failure's reason stays in the status bar.
-    if (outcome != SaveOutcome::Failed) {
+    if (outcome != SaveOutcome::Failed && outcome != SaveOutcome::Kept) {
         set_status(kIdleStatus);
     }
     return outcome;
@@ -644,16 +674,16 @@ void Assembler::mnInsert_String_Click() {
     m_converter->show();
 }
 
-void Assembler::send_keystroke(Qt::Key key) {
-    // The focused control performs its own clipboard command.
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != this) {
-        target = m_text_box;
-    }
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &release);
+void Assembler::mnuCut_Click() {
+    m_text_box->cut();
+}
+
+void Assembler::mnuCopy_Click() {
+    m_text_box->copy();
+}
+
+void Assembler::mnuPaste_Click() {
+    m_text_box->paste();
 }
 
 void Assembler::assemble_from_toolbar() {
@@ -681,11 +711,16 @@ void Assembler::Assemble() {
                 QStringLiteral(" You need to save your file first, before I can assemble it!"));
             m_desktop.beep();
         }
-        // A text that could not be written is not assembled: the file on the disk is not the
-        // text on show. The reason stays in the status bar. A cancelled Save As still
-        // assembles, with no file, and the library says it cannot open it.
-        if (save_text() == SaveOutcome::Failed) {
-            return;
+        // An unchanged text is not written, so a lesson handed out read-only assembles as it
+        // is. A text that could not be written, or that the user would not write over another
+        // change, is not assembled: the file on the disk is not the text on show. The reason
+        // stays in the status bar. A cancelled Save As still assembles, with no file, and the
+        // library says it cannot open it.
+        if (!file_holds_text()) {
+            const SaveOutcome saved = save_text();
+            if (saved == SaveOutcome::Failed || saved == SaveOutcome::Kept) {
+                return;
+            }
         }
     }
     if (const QString problem = m_library.bind(); !problem.isEmpty()) {

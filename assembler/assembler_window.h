@@ -88,11 +88,12 @@ public:
     // Performs a toolbar key's command; compared exactly, an unknown key does nothing.
     void Toolbar1_ButtonClick(const QString& key);
 
-    // Menu items without a routine of their own. Cut, Copy and Paste hand their keystroke to
-    // the focused control, which performs its own clipboard command.
-    void mnuCut_Click() { send_keystroke(Qt::Key_X); }
-    void mnuCopy_Click() { send_keystroke(Qt::Key_C); }
-    void mnuPaste_Click() { send_keystroke(Qt::Key_V); }
+    // Menu items without a routine of their own. Cut, Copy and Paste act on the text box, the
+    // window's one text control, wherever the keyboard is: handed on as keys, they would come
+    // back to the menu's own shortcut while the keyboard is on the menu bar.
+    void mnuCut_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
     void mnInsert_String_Click();
     void mnuExit_Click();
     // The toolbar's Assemble: the status text drawn, a short pause, then Assemble.
@@ -145,12 +146,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The file as last opened or saved: an unchanged text is written back as these bytes.
+    // The file as last opened or saved, and the text it gave or took.
     struct CleanText {
         QString text;
-        QByteArray bytes;
+        QString path;     // empty for new text
+        QByteArray bytes; // the file's bytes then
         SourceFormat format;
-        bool from_file = false;
+        // False for rich text, whose bytes are its markup: it is written anew as plain text.
+        bool bytes_are_text = false;
     };
 
     void build_menus();
@@ -163,7 +166,11 @@ private:
     void set_status(const QString& text);
     void pause(int milliseconds);
     QString current_text() const;
-    void mark_clean(const QByteArray& bytes, const SourceFormat& format, bool from_file);
+    void mark_clean(const QString& path, const QByteArray& bytes, const SourceFormat& format,
+                    bool bytes_are_text);
+    // True when the file named holds the text on show, as last opened or saved, and no one has
+    // written it since: there is nothing to save.
+    bool file_holds_text() const;
 
     // False when the user keeps the changed text (Cancel, or a save that did not happen).
     bool may_replace_text();
@@ -179,8 +186,12 @@ private:
     void apply_runs(const std::vector<RichTextRun>& runs);
     // Reads a file into the text box; false, with the reason in the status bar, when it cannot.
     bool load_file(const QString& path);
-    enum class SaveOutcome { Saved, Cancelled, Failed };
-    // Writes the text to path; on failure the reason is in the status bar.
+    // Kept: the file changed on the disk since it was opened or saved, and the user kept it as
+    // it is there; the text stays unsaved.
+    enum class SaveOutcome { Saved, Cancelled, Failed, Kept };
+    // Writes the text to path, unless the file already holds it. Before writing over a file
+    // someone else changed since it was opened or saved, asks. On failure the reason is in the
+    // status bar.
     SaveOutcome write_text(const QString& path);
     SaveOutcome save_text();
     SaveOutcome save_text_as();
@@ -193,7 +204,6 @@ private:
     // The caret to the list's row of a source line, or to the start when it has none.
     void goto_list_row(int32_t line_no);
 
-    void send_keystroke(Qt::Key key);
     int text_length() const;
     // Selects the first match of sFind lying within from..to; false when there is none.
     bool find_text(int from, int to, bool whole_word = false);

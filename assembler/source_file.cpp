@@ -1,13 +1,11 @@
 #include "assembler/source_file.h"
 
 #include "asmlib/assemble_file.h"
-#include "core/code_page.h"
 #include "core/file_io.h"
 #include "core/text_helpers.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace tallyrig {
 
@@ -15,21 +13,20 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 
-LineEnd first_line_end(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == kLf) {
-            return LineEnd::Lf;
-        }
-        if (bytes[i] == kCr) {
-            return i + 1 < bytes.size() && bytes[i + 1] == kLf ? LineEnd::CrLf : LineEnd::Cr;
-        }
+// The file's first line end; a file of one line takes that of new text.
+LineEnd first_line_end(std::string_view text) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        return LineEnd::CrLf;
     }
-    return LineEnd::CrLf;
+    if (text[end] == kLf) {
+        return LineEnd::Lf;
+    }
+    return end + 1 < text.size() && text[end + 1] == kLf ? LineEnd::CrLf : LineEnd::Cr;
 }
 
-QByteArray line_end_bytes(LineEnd end) {
+std::string_view line_end_bytes(LineEnd end) {
     switch (end) {
     case LineEnd::Lf:
         return "\n";
@@ -41,35 +38,21 @@ QByteArray line_end_bytes(LineEnd end) {
     return "\r\n";
 }
 
-bool is_line_break(char32_t c) {
-    return c == U'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-// Empty when a character is missing from the code page.
-std::optional<QByteArray> encode_code_page(const QString& text, const QByteArray& line_end) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (is_line_break(c)) {
-            out += line_end;
-        } else if (const auto byte = code_page_byte(c)) {
-            out += static_cast<char>(*byte);
-        } else {
-            return std::nullopt;
+// Every line end as LF, in one pass in place: a QString replace of a text of two characters
+// moves the rest of the text once for each.
+void lf_line_ends(std::string& text) {
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in) {
+        if (text[in] != kCr) {
+            text[out++] = text[in];
+            continue;
+        }
+        text[out++] = kLf;
+        if (in + 1 < text.size() && text[in + 1] == kLf) {
+            ++in;
         }
     }
-    return out;
-}
-
-QByteArray encode_utf8(const QString& text, const QByteArray& line_end) {
-    QString lines = text;
-    lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    QByteArray out = lines.toUtf8();
-    if (line_end != "\n") {
-        out.replace('\n', line_end);
-    }
-    return out;
+    text.resize(out);
 }
 
 } // namespace
@@ -79,42 +62,34 @@ bool names_a_file(const QString& path) {
 }
 
 SourceText decode_source(const QByteArray& bytes) {
+    DecodedText decoded =
+        decode_text(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     SourceText source;
-    source.format.line_end = first_line_end(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        // Not UTF-8: every byte is a character of the code page, a mark-like start included.
-        source.format.utf8 = false;
-        text.clear();
-        text.reserve(bytes.size());
-        for (const char byte : bytes) {
-            text += QChar(static_cast<char16_t>(code_page_character(static_cast<uint8_t>(byte))));
-        }
-    } else if (bytes.startsWith(kUtf8Mark)) {
-        source.format.byte_order_mark = true;
-        text.remove(0, 1);
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    source.text = std::move(text);
+    source.format = {decoded.encoding, decoded.byte_order_mark, first_line_end(decoded.text)};
+    lf_line_ends(decoded.text);
+    source.text =
+        QString::fromUtf8(decoded.text.data(), static_cast<qsizetype>(decoded.text.size()));
     return source;
 }
 
 QByteArray encode_source(const QString& text, SourceFormat& format) {
-    const QByteArray line_end = line_end_bytes(format.line_end);
-    if (!format.utf8) {
-        if (auto bytes = encode_code_page(text, line_end)) {
-            return *bytes;
+    QString lines = text;
+    lines.replace(QChar::ParagraphSeparator, QLatin1Char(kLf));
+    lines.replace(QChar::LineSeparator, QLatin1Char(kLf));
+    const QByteArray utf8 = lines.toUtf8();
+    // The file's own line ends, in one pass for the reason lf_line_ends gives.
+    const std::string_view line_end = line_end_bytes(format.line_end);
+    std::string ended;
+    ended.reserve(static_cast<size_t>(utf8.size()) + static_cast<size_t>(utf8.count(kLf)));
+    for (const char c : utf8) {
+        if (c == kLf) {
+            ended += line_end;
+        } else {
+            ended += c;
         }
-        format.utf8 = true;
     }
-    QByteArray out = encode_utf8(text, line_end);
-    if (format.byte_order_mark) {
-        out.prepend(kUtf8Mark);
-    }
-    return out;
+    const std::string bytes = encode_text(ended, format.encoding, format.byte_order_mark);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QStringList text_lines(const QString& text) {
@@ -172,9 +147,32 @@ QString too_long_to_show(const QString& text) {
                 .arg(kMaxShownLine);
         }
         start = end + 1;
+        if (line == kMaxShownLines && start < text.size()) {
+            return QStringLiteral("it has more than %1 lines, more than the editor can show "
+                                  "quickly")
+                .arg(kMaxShownLines);
+        }
         ++line;
     }
     return {};
+}
+
+OnDisk file_on_disk(const QString& path, const QByteArray& bytes) {
+    // The bytes themselves are compared: a time stamp may not move for a write of the same size
+    // within the file system's tick.
+    std::string now;
+    switch (read_regular_file(QFile::encodeName(path).toStdString(), now,
+                              static_cast<size_t>(bytes.size()))) {
+    case FileRead::Missing:
+        return OnDisk::Missing;
+    case FileRead::Failed:
+        return OnDisk::Changed;
+    case FileRead::Read:
+        break;
+    }
+    return std::string_view(now) == std::string_view(bytes.constData(), bytes.size())
+               ? OnDisk::AsLeft
+               : OnDisk::Changed;
 }
 
 QString write_source_file(const QString& path, const QByteArray& bytes, const WriteCalls& calls) {

@@ -159,8 +159,11 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-DecodedText decode_text(std::string_view bytes) {
-    DecodedText result;
+namespace {
+
+// Decodes bytes that are not UTF-8 into result.text; for bytes that are, leaves the text to the
+// caller and gives the length of the mark to drop before it.
+std::optional<std::size_t> decode_unless_utf8(std::string_view bytes, DecodedText& result) {
     const bool le_mark = bytes.starts_with(kUtf16LeMark);
     const bool be_mark = bytes.starts_with(kUtf16BeMark);
     if (le_mark || be_mark) {
@@ -168,7 +171,7 @@ DecodedText decode_text(std::string_view bytes) {
             result.encoding = le_mark ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
             result.byte_order_mark = true;
             result.text = std::move(*text);
-            return result;
+            return std::nullopt;
         }
     }
     // No text of ours starts with a NUL, so a zero byte beside a printable one is UTF-16.
@@ -179,21 +182,41 @@ DecodedText decode_text(std::string_view bytes) {
         if (text) {
             result.encoding = big_endian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
             result.text = std::move(*text);
-            return result;
+            return std::nullopt;
         }
     }
+    std::size_t mark = 0;
     if (bytes.starts_with(kUtf8Mark)) {
         result.byte_order_mark = true;
-        bytes.remove_prefix(kUtf8Mark.size());
+        mark = kUtf8Mark.size();
+        bytes.remove_prefix(mark);
     }
     if (is_valid_utf8(bytes)) {
-        result.text = std::string(bytes);
-        return result;
+        return mark;
     }
     result.encoding = TextEncoding::CodePage;
     result.text.reserve(bytes.size() + bytes.size() / 2);
     for (const char byte : bytes) {
         append_utf8(result.text, code_page_character(static_cast<uint8_t>(byte)));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DecodedText decode_text(std::string_view bytes) {
+    DecodedText result;
+    if (const auto mark = decode_unless_utf8(bytes, result)) {
+        result.text.assign(bytes.substr(*mark));
+    }
+    return result;
+}
+
+DecodedText decode_owned_text(std::string&& bytes) {
+    DecodedText result;
+    if (const auto mark = decode_unless_utf8(bytes, result)) {
+        bytes.erase(0, *mark);
+        result.text = std::move(bytes);
     }
     return result;
 }

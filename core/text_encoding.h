@@ -20,6 +20,8 @@ struct DecodedText {
 // byte), then UTF-8 when every byte sequence is valid UTF-8, else the code page. A mark is not
 // part of the text. Any bytes decode, and encode_text gives them back unchanged.
 DecodedText decode_text(std::string_view bytes);
+// The same, taking the bytes: a text that is UTF-8 already keeps their room, not a copy.
+DecodedText decode_owned_text(std::string&& bytes);
 
 // The UTF-8 text as bytes of the encoding, with a mark when asked. A text the encoding cannot
 // carry (a character the code page lacks) or bytes that would read back as another text are

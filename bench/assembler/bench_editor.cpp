@@ -181,6 +181,29 @@ BENCHMARK(BM_OpenLargestAccepted)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// Open, painted, of a file of the given number of lines of the given length (CR LF included):
+// the most lines the editor accepts, empty (where the lines cost the most beside their text) and
+// filling the largest file, each to show within two seconds.
+void BM_OpenMostLinesAccepted(benchmark::State& state) {
+    Editor& e = editor();
+    const auto lines = static_cast<size_t>(state.range(0));
+    const auto line_length = static_cast<size_t>(state.range(1));
+    std::string line(line_length - 2, ';');
+    line += "\r\n";
+    std::string bytes;
+    bytes.reserve(lines * line.size());
+    for (size_t n = 0; n < lines; ++n) {
+        bytes += line;
+    }
+    open_and_paint(state, e, "tall.asm", bytes);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_OpenMostLinesAccepted)
+    ->Args({kMaxShownLines, 2})
+    ->Args({kMaxShownLines, kMaxShownBytes / kMaxShownLines})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // Open, painted, of a rich-text file whose format changes as often as the editor accepts, in
 // lines of a source's length.
 void BM_OpenRichTextOfMostFormats(benchmark::State& state) {

@@ -1,5 +1,8 @@
-// Each of the assembler's errors from a small source, with the line it is reported on.
+// Each of the assembler's errors from a small source, with the line it is reported on and the
+// offsets parse gives for it.
+#include "asmlib/parse.h"
 #include "asmlib/two_pass.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -137,7 +140,7 @@ TEST(Errors, AHintBelongsOnlyToItsOwnError) {
     result = assemble(source.replace(source.find("300"), 3, "3") + "NOP\n.END\n");
     EXPECT_EQ(result.error.code, ErrorCode::BadStatement);
     EXPECT_EQ(result.error.line, kMaxSourceLines + 1);
-    EXPECT_NE(result.error.detail, "");
+    EXPECT_EQ(result.error.detail, "A source may hold at most 99999 lines.");
 }
 
 TEST(Errors, OffsetsPointIntoTheFailingLine) {
@@ -148,6 +151,49 @@ TEST(Errors, OffsetsPointIntoTheFailingLine) {
     ASSERT_EQ(result.lines.size(), 3u);
     EXPECT_EQ(result.lines.back().start, source.find("  LDA"));
     EXPECT_EQ(result.lines.back().end, source.find("\n.END"));
+}
+
+// Where parse says the error is: at the start of the text `at` (the first of its kind in the
+// source), on the line whose start and end (its line end) it gives too.
+TEST(Errors, ParseGivesTheErrorsOffsets) {
+    struct OffsetCase {
+        ErrorCode code;
+        int32_t line;
+        std::string_view at;
+        std::string source;
+    };
+    const std::vector<OffsetCase> cases{
+        {ErrorCode::BadStatement, 3, "FOO", in_program("start:  FOO 5")},
+        {ErrorCode::BadStatement, 3, ".WORD", in_program("        .WORD 5")},
+        {ErrorCode::MisplacedOrg, 3, ".ORG $5000", in_program("        .ORG $5000")},
+        {ErrorCode::MisplacedEqu, 2, ".EQU", ".ORG $4000\r\n  .EQU 5\r\n.END\r\n"},
+        // Before the .ORG, an instruction is blamed at its operand, data at its directive.
+        {ErrorCode::NeedOrg, 2, "[5]", "# no origin\nstart:  LDA [5]\n        .END\n"},
+        {ErrorCode::NeedOrg, 1, ".BYTE", "        .BYTE 1\n"},
+        {ErrorCode::RomOverflow, 2, "[0]", "        .ORG $3FFE\n        LDA [0]\n        .END\n"},
+        {ErrorCode::RomOverflow, 3, ".2BYTE", ".ORG $3FFE\n.BYTE 1\n.2BYTE 1\n.END\n"},
+    };
+    testing::TempFolder folder;
+    for (const OffsetCase& c : cases) {
+        std::string path = (folder.path() / "prog.asm").string();
+        testing::write_file(path, c.source);
+        size_t line_start = 0;
+        for (int32_t n = 1; n < c.line; ++n) {
+            line_start = c.source.find('\n', line_start) + 1;
+        }
+        const size_t line_end = c.source.find_first_of("\r\n", line_start);
+        int32_t line_no = 0;
+        int32_t error_code = 0;
+        int32_t start_of_error = 0;
+        int32_t end_of_line = 0;
+        int32_t char_offset = 0;
+        parse(path.data(), &line_no, &error_code, &start_of_error, &end_of_line, &char_offset);
+        EXPECT_EQ(error_code, static_cast<int32_t>(c.code)) << c.source;
+        EXPECT_EQ(line_no, c.line) << c.source;
+        EXPECT_EQ(start_of_error, static_cast<int32_t>(c.source.find(c.at))) << c.source;
+        EXPECT_EQ(char_offset, static_cast<int32_t>(line_start)) << c.source;
+        EXPECT_EQ(end_of_line, static_cast<int32_t>(line_end)) << c.source;
+    }
 }
 
 TEST(Errors, TooWideValuesShowInTheMessage) {

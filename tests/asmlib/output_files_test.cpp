@@ -5,6 +5,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -55,7 +56,8 @@ void expect_value_too_big_on_line_3(const ParseResult& r, const std::string& bro
     EXPECT_EQ(r.line_no, 3);
     EXPECT_EQ(r.char_offset, static_cast<int32_t>(broken.find("        LDA")));
     EXPECT_EQ(r.start_of_error, static_cast<int32_t>(broken.find("300")));
-    EXPECT_EQ(r.end_of_line, static_cast<int32_t>(broken.find("\n        .END")));
+    // The line ends where the line end before .END begins, whichever it is.
+    EXPECT_EQ(r.end_of_line, static_cast<int32_t>(broken.find("        .END") - 1));
 }
 
 constexpr std::string_view kProgram = "# Count down\n"
@@ -332,19 +334,71 @@ TEST(OutputFiles, AnOutputNeverOverwritesItsOwnSource) {
     EXPECT_EQ(read_file(broken), "FOO\n");
 }
 
-TEST(OutputFiles, AByteOrderMarkIsNoPartOfTheSource) {
-    TempFolder folder;
-    const std::string mark = "\xEF\xBB\xBF";
-    // The first line a comment: the mark before it would make it a bad statement.
-    const std::string source = folder.write("prog.asm", mark + std::string(kProgram));
-    ASSERT_EQ(call_parse(source).error_code, 0);
-    const std::string list = read_file(folder.path() / "prog.lst");
-    EXPECT_NE(list.find("\n00001                      # Count down\n"), std::string::npos) << list;
+// UTF-16 as a desktop editor writes it, with or without its mark.
+std::string utf16(std::u16string_view text, bool big_endian, bool mark) {
+    std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
 
-    // Lines and offsets are counted as if there were no mark, as the editor shows the text.
-    const std::string broken = "# Count down\n        .ORG $4000\n        LDA 300\n        .END\n";
-    folder.write("prog.asm", mark + broken);
-    expect_value_too_big_on_line_3(call_parse(source), broken);
+template <typename Text>
+Text cr_only(Text text) {
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    return text;
+}
+
+// A source in each encoding the editor reads assembles as the editor shows it: a mark is no part
+// of it, and lines and offsets are counted in its text, read in UTF-8.
+TEST(OutputFiles, EveryEncodingAssemblesAsTheEditorShowsIt) {
+    const std::u16string good16 =
+        u"# Count down \U0001F600\n" + std::u16string(kProgram.begin() + 13, kProgram.end());
+    const std::string good8 = "# Count down \xF0\x9F\x98\x80\n" + std::string(kProgram.substr(13));
+    const std::u16string broken16 =
+        u"# Count down \U0001F600\n        .ORG $4000\n        LDA 300\n        .END\n";
+    const std::string broken8 =
+        "# Count down \xF0\x9F\x98\x80\n        .ORG $4000\n        LDA 300\n        .END\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string good;
+        std::string broken;
+        std::string broken_text; // as it reads in UTF-8
+    };
+    const Case cases[] = {
+        {"UTF-8 with its mark", mark + good8, mark + broken8, broken8},
+        {"UTF-16 LE with its mark", utf16(good16, false, true), utf16(broken16, false, true),
+         broken8},
+        {"UTF-16 BE with its mark", utf16(good16, true, true), utf16(broken16, true, true),
+         broken8},
+        {"UTF-16 LE without a mark", utf16(good16, false, false), utf16(broken16, false, false),
+         broken8},
+        {"UTF-16 BE without a mark, CR alone", utf16(cr_only(good16), true, false),
+         utf16(cr_only(broken16), true, false), cr_only(broken8)},
+        {"code page", "# Count down \xE9\n" + std::string(kProgram.substr(13)),
+         "# Count down \xE9\n        .ORG $4000\n        LDA 300\n        .END\n",
+         "# Count down \xC3\xA9\n        .ORG $4000\n        LDA 300\n        .END\n"},
+    };
+    TempFolder folder;
+    ASSERT_EQ(call_parse(folder.write("plain.asm", kProgram)).error_code, 0);
+    const std::string ram = read_file(folder.path() / "plain.ram");
+    for (const Case& c : cases) {
+        const std::string source = folder.write("prog.asm", c.good);
+        ASSERT_EQ(call_parse(source).error_code, 0) << c.name;
+        EXPECT_EQ(read_file(folder.path() / "prog.ram"), ram) << c.name;
+        const std::string list = read_file(folder.path() / "prog.lst");
+        EXPECT_NE(list.find("\n00001                      # Count down "), std::string::npos)
+            << c.name << "\n"
+            << list;
+
+        folder.write("prog.asm", c.broken);
+        SCOPED_TRACE(c.name);
+        expect_value_too_big_on_line_3(call_parse(source), c.broken_text);
+    }
 }
 
 TEST(OutputFiles, AListAssembledAsASourceLeavesTheImagesOfItsSourceAlone) {

@@ -54,9 +54,81 @@ TEST_F(Assemble, FromTheToolbarTheStatusShowsFirstForAShortPause) {
     open(write_work("prog.asm", kGoodProgram));
     editor->Toolbar1_ButtonClick("Assemble");
     EXPECT_EQ(editor->status_text(), kCoolBeans);
-    EXPECT_EQ(pauses, (std::vector<Pause>{{10, "Assembling...."},
-                                          {1000, "Assembling...."},
-                                          {1000, "Save open file to the disc"}}));
+    // The text as opened is not saved again.
+    EXPECT_EQ(pauses, (std::vector<Pause>{{10, "Assembling...."}, {1000, "Assembling...."}}));
+}
+
+TEST_F(Assemble, AnUnchangedReadOnlySourceAssemblesAsItIs) {
+    const QString source = write_work("lesson.asm", kGoodProgram);
+    std::filesystem::permissions(source.toStdString(), std::filesystem::perms::owner_read);
+    open(source);
+    editor->Assemble();
+    EXPECT_EQ(editor->status_text(), kCoolBeans);
+    EXPECT_TRUE(std::filesystem::exists(folders.work_folder / "lesson.ram"));
+    editor->Save_File();
+    EXPECT_EQ(editor->status_text(), " ");
+    EXPECT_EQ(bytes_of(source), kGoodProgram);
+}
+
+// Another program, or another copy of the editor, wrote the file after it was opened: Save and
+// Assemble ask before writing over that, and the answer No keeps it and the text unsaved.
+TEST_F(Assemble, WritingOverAChangeOnTheDiskAsksFirst) {
+    struct Case {
+        const char* name;
+        bool edited;
+        void (Assembler::*command)();
+        MessageAnswer answer;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Save", true, &Assembler::Save_File, MessageAnswer::Yes, true},
+        {"Save kept", true, &Assembler::Save_File, MessageAnswer::No, false},
+        {"Assemble", true, &Assembler::Assemble, MessageAnswer::Yes, true},
+        {"Assemble kept", true, &Assembler::Assemble, MessageAnswer::No, false},
+        {"unedited Assemble kept", false, &Assembler::Assemble, MessageAnswer::No, false},
+    };
+    // Of the same size: the change is found by what the file holds, not by its size or time.
+    const std::string theirs = std::string(kGoodProgram).replace(30, 4, "INCA");
+    for (const Case& c : cases) {
+        const QString source = write_work("prog.asm", kGoodProgram);
+        std::filesystem::remove(folders.work_folder / "prog.lst");
+        open(source);
+        modal.boxes.clear();
+        // Nothing asks while the file is as it was left.
+        if (c.edited) {
+            type("# mine\n");
+            editor->Save_File();
+            ASSERT_EQ(modal.boxes.size(), 0u) << c.name;
+            type("# more\n");
+        }
+        write_work("prog.asm", theirs);
+        modal.box_answers = {c.answer};
+        (editor.get()->*c.command)();
+        ASSERT_EQ(modal.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(modal.boxes[0].text, source + " has changed on the disk since it was opened or "
+                                                "saved here.\n\nDo you want to write the text "
+                                                "on show over it? No keeps the file as it is on "
+                                                "the disk and leaves the text unsaved.")
+            << c.name;
+        EXPECT_EQ(modal.boxes[0].buttons, MessageButtons::YesNo) << c.name;
+        EXPECT_EQ(modal.boxes[0].default_button, MessageAnswer::No) << c.name;
+        const std::string shown = text().toStdString();
+        if (c.written) {
+            EXPECT_EQ(bytes_of(source), shown) << c.name;
+            EXPECT_FALSE(editor->text_changed()) << c.name;
+        } else {
+            EXPECT_EQ(bytes_of(source), theirs) << c.name;
+            EXPECT_EQ(editor->status_text(), "Not saved: " + source +
+                                                 " has changed on the disk and is kept as it is "
+                                                 "there")
+                << c.name;
+            EXPECT_EQ(editor->text_changed(), c.edited) << c.name;
+            // The file on the disk is not the text on show, so it is not assembled.
+            EXPECT_FALSE(std::filesystem::exists(folders.work_folder / "prog.lst")) << c.name;
+        }
+        modal.boxes.clear();
+        modal.box_answers = {MessageAnswer::No}; // the next Open leaves the text
+    }
 }
 
 TEST_F(Assemble, AnUntitledTextIsSavedAsFirstWithABeep) {

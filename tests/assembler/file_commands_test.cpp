@@ -72,6 +72,8 @@ TEST_F(FileCommands, WhatWouldTakeTooLongToShowIsRefusedBeforeLoadingAndSaysWhy)
          "it is larger than 8 MB, more than the editor can show quickly"},
         {write_work("wide.asm", "        NOP\n" + long_line + "\n        .END\n"),
          "line 2 is longer than 16384 characters, more than the editor can show quickly"},
+        {write_work("tall.asm", std::string(static_cast<size_t>(kMaxShownLines), '\r') + "x"),
+         "it has more than 262144 lines, more than the editor can show quickly"},
         {write_work("formats.rtf", formats + "}"),
          "its format changes more than 100000 times, more than the editor can show quickly"},
     };
@@ -88,10 +90,11 @@ TEST_F(FileCommands, WhatWouldTakeTooLongToShowIsRefusedBeforeLoadingAndSaysWhy)
             EXPECT_EQ(text(), "kept");
         }
     }
-    // Up to the limits, a file opens.
+    // Up to the limits, a file opens; a line end at its very end adds no line.
     const QString widest = write_work("widest.asm", long_line.substr(1) + "\n");
     open(widest);
     EXPECT_EQ(file().filename, widest);
+    EXPECT_EQ(too_long_to_show(QString(kMaxShownLines, '\n')), "");
 }
 
 TEST_F(FileCommands, ARichTextFileOpensAsItsFormattedTextAndSavesAsPlainText) {

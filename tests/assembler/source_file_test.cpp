@@ -8,6 +8,27 @@
 namespace tallyrig::testing {
 namespace {
 
+// UTF-16 as a desktop editor writes it, with or without its mark.
+std::string utf16(std::u16string_view text, bool big_endian, bool mark) {
+    std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+// A thousand short lines ended by CR alone: longer than the longest line the editor shows.
+std::string cr_lines() {
+    std::string lines;
+    for (int n = 0; n < 1000; ++n) {
+        lines += "        NOP # no operation\r";
+    }
+    return lines;
+}
+
 struct RoundTrip {
     const char* name;
     std::string bytes;
@@ -47,16 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"CodePage", "\x93q\x94 \xA0\x81\n",
                   QString::fromUtf8("\xE2\x80\x9Cq\xE2\x80\x9D  \xC2\x81\n"),
                   "X\x93q\x94 \xA0\x81\n"},
-        RoundTrip{"Empty", "", "", "X"}),
+        RoundTrip{"Empty", "", "", "X"},
+        RoundTrip{"CrOnlyLong", cr_lines(), QString::fromStdString(cr_lines()).replace('\r', '\n'),
+                  "X" + cr_lines()},
+        // UTF-16 with a character outside the basic plane, a surrogate pair.
+        RoundTrip{"Utf16LeMark", utf16(u"# \U0001F600\r\nNOP\r\n", false, true),
+                  QString::fromUtf8("# \xF0\x9F\x98\x80\nNOP\n"),
+                  utf16(u"X# \U0001F600\r\nNOP\r\n", false, true)},
+        RoundTrip{"Utf16BeMark", utf16(u"NOP\n# \u00E9\U0001F600", true, true),
+                  QString::fromUtf8("NOP\n# \xC3\xA9\xF0\x9F\x98\x80"),
+                  utf16(u"XNOP\n# \u00E9\U0001F600", true, true)},
+        RoundTrip{"Utf16LeCrWithoutMark", utf16(u"# \U0001F600\rNOP\r", false, false),
+                  QString::fromUtf8("# \xF0\x9F\x98\x80\nNOP\n"),
+                  utf16(u"X# \U0001F600\rNOP\r", false, false)},
+        RoundTrip{"Utf16BeWithoutMark", utf16(u"NOP\r\n", true, false), "NOP\n",
+                  utf16(u"XNOP\r\n", true, false)}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
 TEST(SourceFormat, ACharacterTheCodePageLacksMakesTheFileUtf8) {
     SourceFormat format = decode_source("caf\xE9\n").format;
-    EXPECT_FALSE(format.utf8);
+    EXPECT_EQ(format.encoding, TextEncoding::CodePage);
     EXPECT_EQ(encode_source(QString::fromUtf8("caf\xC3\xA9\n"), format), "caf\xE9\n");
     EXPECT_EQ(encode_source(QString::fromUtf8("\xCE\xA9 caf\xC3\xA9\n"), format),
               "\xCE\xA9 caf\xC3\xA9\n");
-    EXPECT_TRUE(format.utf8);
+    EXPECT_EQ(format.encoding, TextEncoding::Utf8);
 }
 
 using SourceFiles = EditorTest;

@@ -148,6 +148,43 @@ TEST_F(Window, ClipboardCommandsGoToTheFocusedText) {
     EXPECT_EQ(text(), "");
 }
 
+// With the keyboard on the menu bar (Alt tapped, or a menu closed with Escape), the Edit menu's
+// keys and items still act on the text, once each.
+TEST_F(Window, ClipboardCommandsReachTheTextWithTheKeyboardOnTheMenuBar) {
+    struct Step {
+        const char* item;
+        Qt::Key key;
+        QString text_after;
+    };
+    const Step steps[] = {
+        {"mnuCopy", Qt::Key_C, "one two"},
+        {"mnuCut", Qt::Key_X, "one "},
+        {"mnuPaste", Qt::Key_V, "one two"},
+    };
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    for (const bool by_key : {true, false}) {
+        editor->text_box()->setPlainText("one two");
+        QTextCursor two = editor->text_box()->textCursor();
+        two.setPosition(4);
+        two.setPosition(7, QTextCursor::KeepAnchor);
+        editor->text_box()->setTextCursor(two);
+        QApplication::clipboard()->setText("three");
+        for (const Step& step : steps) {
+            editor->text_box()->setFocus();
+            QTest::keyClick(editor->text_box(), Qt::Key_Alt);
+            ASSERT_EQ(QApplication::focusWidget(), editor->menuBar());
+            if (by_key) {
+                QTest::keyClick(editor->menuBar(), step.key, Qt::ControlModifier);
+            } else {
+                editor->findChild<QAction*>(step.item)->trigger();
+            }
+            EXPECT_EQ(text(), step.text_after) << step.item << (by_key ? " by key" : "");
+            EXPECT_EQ(QApplication::clipboard()->text(), "two") << step.item;
+        }
+    }
+}
+
 TEST_F(Window, CtrlAAssemblesRatherThanSelectingAll) {
     editor->activateWindow();
     editor->text_box()->setFocus();
