@@ -2,10 +2,10 @@
 #
 # A program talks to the front panel by storing bytes into output ports,
 # addresses that belong to a device instead of to memory:
-#   $F031  the 23-character display. Every byte written shifts one character
-#          in from the right: 0-9 and 10-15 show as hexadecimal digits, other
-#          codes as their ASCII character; 16 clears the display, 17 rings
-#          the bell and 18 deletes the last character.
+#   $F031  the 23-character display. A byte shifts one character in from the
+#          right: 0 to 15 show as hexadecimal digits, 32 to 126 as their
+#          ASCII character, 127 as a blank and any other as "#"; but 16 clears
+#          the display, 17 rings the bell and 18 deletes the last character.
 #   $F032  the six status LEDs, the red squares under the display: bit 0 is
 #          LED 1, the rightmost, and bit 5 LED 6, the leftmost.
 #
@@ -15,8 +15,8 @@
 #
 # At full speed it is over in a blink, so only the end shows. To watch the
 # letters arrive and the light run, slow the clock first: Setup menu,
-# "System Clock...", move the thumb a little way towards Slow and press
-# Apply (and back to Fast and Apply afterwards).
+# "System Clock...", click once in the bar just right of the thumb (towards
+# Slow) and press Apply (drag it back to Fast and Apply again afterwards).
 
 DISPLAY:  .EQU $F031              # calculator display port
 LEDS:     .EQU $F032              # status LED port
@@ -41,7 +41,7 @@ shift:    STA [LEDS]
           JNZ [shift]
           LDA $3F                 # %111111: all six LEDs together
           STA [LEDS]
-          HALT                    # done: Run stays grey until Reset
+          HALT                    # done: waits here, Run grey, until Reset
 
 message:  .BYTE $48, $45, $4C, $4C, $4F, $20             # "HELLO "
           .BYTE $54, $41, $4C, $4C, $59, $52, $49, $47   # "TALLYRIG"

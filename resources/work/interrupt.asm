@@ -2,7 +2,7 @@
 #
 # Open the workbench first (Tools menu, "Workbench #1..."): the count is
 # shown on its "Dual 7-Seg Decoded" display, and writing to a display whose
-# window is closed is an output device error that stops the run.
+# window is closed is an "Output Device Error" that drops the machine to STEP.
 #
 # An interrupt makes the processor leave what it is doing, run a routine
 # and come back. Raise one with the toolbar's "Interrupt Request" button

@@ -3,7 +3,7 @@
 # JSR jumps to a subroutine and pushes the return address onto the stack;
 # RTS pops it and continues after the JSR. PUSHA and POPA keep a value on
 # the same stack. Load the stack pointer SP first (BLDSP): without it the
-# machine stops with an error.
+# first JSR is a "State machine Error", and the machine resets.
 #
 # The subroutine show_hex writes the accumulator on the display as two
 # hexadecimal digits and a blank. The main program calls it twice.

@@ -1,7 +1,9 @@
 # Lesson 3: the workbench, switches in and lights out
 #
 # Open the workbench (Tools menu, "Workbench #1...") before running this
-# program: its output devices only work while their window is open.
+# program: its output devices only work while their window is open (a write
+# with the window closed is an "Output Device Error" and drops the machine to
+# STEP).
 #   $F000  input:  "8-Bit Switch Bank 1", the upper row of switches,
 #          one bit per switch, bit 7 on the left
 #   $F001  input:  "8-Bit Switch Bank 2", the row below it

@@ -39,7 +39,7 @@ TEST_F(CalculatorCommands, CreatingThePanelLabelsTheKeysAndSwitchesTheLedsOff) {
     EXPECT_EQ(buttons.calculator_loaded, 1);
     EXPECT_EQ(panel->programmable_key(1)->text(), "0");
     EXPECT_EQ(panel->programmable_key(61)->text(), "CLEAR");
-    EXPECT_EQ(panel->programmable_key(61)->toolTip(), "Clear the display (code $10)");
+    EXPECT_EQ(panel->programmable_key(61)->toolTip(), "CLEAR key (code $10)");
     EXPECT_EQ(panel->programmable_key_colour(61), 0xFF0000u); // blue, a control key
     EXPECT_EQ(panel->programmable_key_colour(25), 0xFFu);     // red "+"
     for (int led = 1; led <= 6; ++led) {
