@@ -527,7 +527,7 @@ void MDI::open_data_gatherer() {
     if (bring_forward(data_gatherer())) {
         return;
     }
-    m_data_g = new DataG(m_machine);
+    m_data_g = new DataG(m_machine, m_modal);
     fit_fixed_size(add_window(m_data_g, true));
 }
 
