@@ -74,7 +74,7 @@ DataG::DataG(Machine& machine, ModalSeam& modal, QWidget* parent)
             Option2_Click();
         }
     });
-    // The box stays empty until counting is switched on; the path itself is kept.
+    m_output_file_name->setText(QString::fromStdString(m_machine.files.pad_file_path));
     connect(m_output_file_name, &QLineEdit::textChanged, this, &DataG::Output_file_name_Change);
 
     // Opening the window stops counting; closing it does not.
@@ -102,7 +102,6 @@ void DataG::Option2_Click() {
     }
     m_on->setChecked(true);
     m_machine.set_profiling(true);
-    m_output_file_name->setText(QString::fromStdString(m_machine.files.pad_file_path));
 }
 
 void DataG::Output_Click() {

@@ -17,7 +17,8 @@ class DataG : public QWidget {
 public:
     DataG(Machine& machine, ModalSeam& modal, QWidget* parent = nullptr);
 
-    // The output file box; every change of it names the processed dump.
+    // The output file box: the processed dump "Output Results" writes. Every change of it
+    // names the dump, and every new name of the dump is shown in it.
     QLineEdit* output_file_name() const { return m_output_file_name; }
 
 protected:

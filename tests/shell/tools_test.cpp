@@ -262,25 +262,18 @@ TEST_F(DataGatherer, TheBoxNamesTheProcessedDump) {
     EXPECT_EQ(machine().files.pad_file_path, "");
 }
 
-// Opened after a load, the box is empty until "On" is taken; the dump's name is kept all along.
-TEST_F(DataGatherer, TheBoxShowsTheDumpOnceOnIsTaken) {
-    press("Power");
-    const auto image = install.folders.work_folder / "prog.ram";
-    write_file(image, "a,b,c,d,e,$4000,$4000,f\n4000: 01 --\n");
-    modal.file_answers.push_back(QString::fromStdString(image.string()));
-    main().dispatch_command("Load RAM");
-    const std::string pad = (install.folders.work_folder / "prog.pad").string();
-    ASSERT_EQ(machine().files.pad_file_path, pad);
-
+// Opened after a load, the box shows at once the processed dump that Output Results writes.
+TEST_F(DataGatherer, TheBoxShowsTheDumpFromTheStart) {
+    load_program();
     ASSERT_NE(open(), nullptr);
-    EXPECT_TRUE(box()->text().isEmpty());
+    const QString pad = QString::fromStdString(work("prog.pad").string());
+    EXPECT_EQ(box()->text(), pad);
     machine().status.machine_mode = MachineMode::Idle;
     option("Option2")->click(); // refused
-    EXPECT_TRUE(box()->text().isEmpty());
-    EXPECT_EQ(machine().files.pad_file_path, pad);
-    machine().status.machine_mode = MachineMode::Step;
-    option("Option2")->click();
-    EXPECT_EQ(box()->text().toStdString(), pad);
+    EXPECT_EQ(box()->text(), pad);
+    output_results();
+    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_NE(read_file(work("prog.pad")).find("00001 I $4000 LDA"), std::string::npos);
 }
 
 TEST_F(DataGatherer, OutputResultsWritesTheDumpAndResetClearsTheCounters) {
