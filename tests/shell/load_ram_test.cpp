@@ -120,6 +120,16 @@ TEST_F(LoadRam, ALoadThatStoresNothingKeepsTheDumpNamesOfTheLastLoad) {
     EXPECT_EQ(box->text().toStdString(), (work / "part.pad").string());
 }
 
+// The dialog starts in the work folder: a missing data folder stops nothing.
+TEST_F(LoadRam, LoadsWithoutTheDataFolder) {
+    std::filesystem::remove_all(install.folders.data_folder);
+    press("Power");
+    load(image("p.ram", std::string(kHeader) + "4000: 3E 01 C3 --\n"));
+    EXPECT_EQ(modal.file_dialogs.size(), 1u);
+    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_EQ(value(0x4002), 0xC3);
+}
+
 TEST_F(LoadRam, LoadAddressFromTheSixthItem) {
     press("Power");
     load(image("low.ram", "a,b,c,d,e,$0100,$0101,f\n0100: 12 34 --\n"));
