@@ -106,6 +106,7 @@ AssemblyDump parse_assembly_dump(std::string_view text) {
             dump.end_value = mid(*item, kEndValueStart, kEndValueLength);
         }
     }
+    dump.header_complete = true;
     while (const auto item = items.next()) {
         dump.records.emplace_back(trimmed(*item));
     }
@@ -151,26 +152,48 @@ std::string processed_dump_text(const AssemblyDump& dump, const MemoryCells& cel
 }
 
 PadFileResult write_pad_file(Machine& machine, const WriteCalls& calls) {
+    const DumpFiles& files = machine.files;
     PadFileResult result;
     machine.ui().yield();
+    if (files.pad_file_path.empty()) {
+        result.problem = "No file is named for the processed dump.";
+        return result;
+    }
+    if (files.rad_file_path.empty()) {
+        result.problem = "No assembly dump is known to read: load the program's RAM image first.";
+        return result;
+    }
+    const std::string not_written =
+        " The processed dump " + files.pad_file_path + " was not written.";
+    const std::string rad = "The assembly dump " + files.rad_file_path;
     std::string text;
-    if (read_regular_file(machine.files.rad_file_path, text, kAssemblyDumpMaxBytes) !=
-        FileRead::Read) {
-        text.clear();
-        result.problem = "The assembly dump cannot be read.";
+    if (read_regular_file(files.rad_file_path, text, kAssemblyDumpMaxBytes) != FileRead::Read) {
+        result.problem = rad + " cannot be read: " +
+                         read_failure_reason(files.rad_file_path, kAssemblyDumpMaxBytes) + "." +
+                         not_written;
+        return result;
     }
     const AssemblyDump dump = parse_assembly_dump(text);
+    if (!dump.header_complete) {
+        result.problem = rad + " ends inside its header." + not_written;
+        return result;
+    }
     machine.ui().yield();
     bool ended_early = false;
     const std::string pad =
-        processed_dump_text(dump, machine.memory_cells, machine.files.ram_file_name, &ended_early);
-    if (ended_early && result.problem.empty()) {
-        result.problem = "The assembly dump ends before its last record.";
+        processed_dump_text(dump, machine.memory_cells, files.ram_file_name, &ended_early);
+    if (ended_early) {
+        const std::string_view last = trimmed(dump.end_value);
+        result.problem = rad + " ends before its last record" +
+                         (last.empty() ? "" : ", line " + std::string(last)) + "." + not_written;
+        return result;
     }
-    result.written = replace_file(machine.files.pad_file_path, pad, calls).ok();
-    if (!result.written) {
-        result.problem = "The processed dump cannot be written.";
+    if (const WriteResult written = replace_file(files.pad_file_path, pad, calls); !written.ok()) {
+        result.problem = "The processed dump " + files.pad_file_path +
+                         " could not be written: " + written.reason() + ".";
+        return result;
     }
+    result.written = true;
     return result;
 }
 

@@ -27,6 +27,7 @@ struct AssemblyDump {
     std::string header2;
     std::string end_value;            // characters 12 to 27 of header2
     std::vector<std::string> records; // items 9 onward, trimmed
+    bool header_complete = false;     // all eight header items are there
 };
 
 AssemblyDump parse_assembly_dump(std::string_view text);
@@ -39,14 +40,14 @@ std::string processed_dump_text(const AssemblyDump& dump, const MemoryCells& cel
 
 struct PadFileResult {
     bool written = false;
-    // Empty when all went well; otherwise what went wrong, which the data gatherer does not
-    // show: a .rad that cannot be read (the .pad then holds only the header, stack and port
-    // lines), one that ends before its end value, or a .pad that cannot be written.
+    // Empty when written; otherwise why not, naming the file at fault, for the user.
     std::string problem;
 };
 
 // Reads the machine's .rad and writes its .pad (created or replaced in one rename), yielding
-// to the user interface before each file as the data gatherer does.
+// to the user interface before each file as the data gatherer does. Nothing is written without
+// a .pad name, nor from a .rad that cannot be read or ends before its header or its last
+// record does: a .pad of the counts without the listing would replace a whole one.
 PadFileResult write_pad_file(Machine& machine, const WriteCalls& calls = {});
 
 // Clears both counters of every memory cell.

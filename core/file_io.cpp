@@ -177,6 +177,31 @@ FileRead read_regular_file(const std::filesystem::path& file, std::string& text,
     }
 }
 
+std::string read_failure_reason(const std::filesystem::path& file, std::size_t max_bytes) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return errno == ENOENT ? "there is no such file" : std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "it is not a plain file";
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+        constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+        return "it is larger than " + (max_bytes % kMegabyte == 0
+                                           ? std::to_string(max_bytes / kMegabyte) + " MB"
+                                           : std::to_string(max_bytes) + " bytes");
+    }
+    const FileHandle fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return std::strerror(errno);
+    }
+    // It opens now: what failed was the reading itself, or a file that changed meanwhile.
+    return "the system could not read it";
+}
+
 std::string WriteResult::reason() const {
     if (error == EACCES || error == EPERM) {
         return "the file or its folder is read-only";

@@ -21,6 +21,11 @@ enum class FileRead { Read, Missing, Failed };
 FileRead read_regular_file(const std::filesystem::path& file, std::string& text,
                            std::size_t max_bytes, mode_t* mode = nullptr);
 
+// Why read_regular_file would not give the file's bytes, in words that follow "cannot be read:"
+// in a message: there is no such file, it is a folder or no plain file, it is larger than
+// max_bytes, or the system's reason.
+std::string read_failure_reason(const std::filesystem::path& file, std::size_t max_bytes);
+
 // The system calls a write makes, so a test can hand in ones that fail (as a full disk
 // would) and see that every failure leaves the old file whole.
 struct WriteCalls {

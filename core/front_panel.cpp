@@ -181,14 +181,19 @@ void Machine::window_opened(MachineWindow window, bool open) {
 }
 
 std::optional<RamImageResult> Machine::load_ram_image(const std::string& file_name) {
-    files.ram_file_name = file_name;
-    const std::string base = strip_extension(files.ram_file_name);
-    files.pad_file_path = base + ".pad";
-    files.rad_file_path = base + ".rad";
-    if (file_exists(files.ram_file_name) != kTrue) {
+    if (file_name.empty()) {
         return std::nullopt;
     }
-    return read_ram_image(files.ram_file_name, memory_cells);
+    RamImageResult result = read_ram_image(file_name, memory_cells);
+    // The dumps are those of the program in memory: an image that stored nothing leaves the
+    // last load's.
+    if (result.ok || result.bytes_stored > 0) {
+        files.ram_file_name = file_name;
+        const std::string base = strip_extension(file_name);
+        files.pad_file_path = base + ".pad";
+        files.rad_file_path = base + ".rad";
+    }
+    return result;
 }
 
 OldRamImageResult Machine::load_old_ram_image(const std::string& file_name) {

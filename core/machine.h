@@ -130,8 +130,8 @@ public:
     void set_profiling(bool on);
     void reset_profile_counts();
     void window_opened(MachineWindow window, bool open);
-    // Load RAM: the image goes into memory and names the dump files after itself.
-    // Nothing is read from a file that is not there.
+    // Load RAM: the image goes into memory and names the dump files after itself, once any of
+    // it is there. Nothing is read, and nothing named, when no file was chosen.
     std::optional<RamImageResult> load_ram_image(const std::string& file_name);
     OldRamImageResult load_old_ram_image(const std::string& file_name);
     void set_pad_file_path(const std::string& path) { files.pad_file_path = path; }

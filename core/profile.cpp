@@ -150,6 +150,10 @@ std::filesystem::path resolve_profile_path(const std::filesystem::path& file) {
     return resolve_name_case(file);
 }
 
+std::string profile_read_failure(const std::filesystem::path& file) {
+    return read_failure_reason(resolve_profile_path(file), kMaxProfileBytes);
+}
+
 std::optional<ProfileDocument> ProfileDocument::load(const std::filesystem::path& file) {
     std::string text;
     if (read_regular_file(resolve_profile_path(file), text, kMaxProfileBytes) != FileRead::Read) {

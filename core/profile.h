@@ -93,6 +93,9 @@ private:
 // it only in case.
 std::filesystem::path resolve_profile_path(const std::filesystem::path& file);
 
+// Why ProfileDocument::load gives nothing for the file, in words that follow "cannot be read:".
+std::string profile_read_failure(const std::filesystem::path& file);
+
 // Reads a value; the default, without its trailing blanks, when the file, section or key is
 // missing. At most buffer_size - 1 characters are returned, as a fixed buffer of that size
 // would hold.

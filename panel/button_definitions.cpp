@@ -45,12 +45,8 @@ int64_t leading_hex(std::string_view text) {
     return value;
 }
 
-// Whether anything, a dangling link included, stands at the name (in any case of it).
-bool something_named(const std::filesystem::path& file) {
-    std::error_code error;
-    return std::filesystem::symlink_status(resolve_profile_path(file), error).type() !=
-           std::filesystem::file_type::not_found;
-}
+// A key file too large to read as keys is still copied whole into the backup, up to this.
+constexpr std::size_t kKeyFileCopyMaxBytes = 64u << 20;
 
 // "$" and two hexadecimal digits for a byte, as the reader takes a 3-character value. Any
 // other code a hand-edited file held is written in decimal, at least four characters long so
@@ -159,42 +155,85 @@ bool save_button_definitions(const ButtonDefinitions& table, const Folders& fold
 }
 
 bool restore_default_buttons(ButtonDefinitions& table, const Folders& folders, UserInterface& ui) {
-    const std::filesystem::path current = key_file_path(folders, kReadCurrentKeys);
+    const std::filesystem::path current =
+        resolve_profile_path(key_file_path(folders, kReadCurrentKeys));
     const std::filesystem::path defaults = key_file_path(folders, kReadDefaultKeys);
-    const std::filesystem::path backup = folders.config_folder / kBackupKeyFile;
-    auto refuse = [&](const std::string& why) {
-        ui.message_box(why + " The keys were left as they are.", "Restore Default Buttons",
-                       MessageIcon::Exclamation, MessageButtons::Ok);
+    const std::filesystem::path backup =
+        resolve_profile_path(folders.config_folder / kBackupKeyFile);
+    const auto tell = [&](const std::string& text, MessageIcon icon) {
+        ui.message_box(text, "Restore Default Buttons", icon, MessageButtons::Ok);
+    };
+    const auto refuse = [&](const std::string& why) {
+        tell(why + " The keys were left as they are.", MessageIcon::Exclamation);
         return false;
     };
     // Everything is read before anything is written, and a failed write puts back what the
-    // restore had already changed, so a restore that fails changes nothing.
-    const std::optional<ProfileDocument> old_current = ProfileDocument::load(current);
+    // restore had already changed.
     const std::optional<ProfileDocument> new_current = ProfileDocument::load(defaults);
-    auto unreadable = [&](const std::filesystem::path& file) {
-        return refuse("The key file " + file.string() + " is missing or cannot be read.");
-    };
-    // With no current file there is nothing to back up, and the defaults are what is needed.
-    const bool current_missing = !something_named(current);
-    if (!old_current && !current_missing)
-        return unreadable(current);
-    if (!new_current)
-        return unreadable(defaults);
-    const std::optional<ProfileDocument> old_backup = ProfileDocument::load(backup);
-    if (old_current && ((something_named(backup) && !old_backup) || !old_current->save(backup))) {
-        return refuse("The backup key file " + backup.string() + " could not be written.");
+    if (!new_current) {
+        return refuse("The default key file " + defaults.string() +
+                      " cannot be read: " + profile_read_failure(defaults) + ".");
     }
-    if (!new_current->save(current)) {
-        std::error_code error;
-        const bool put_back = !old_current || (old_backup ? old_backup->save(backup)
-                                                          : std::filesystem::remove(backup, error));
-        return refuse("The key file " + current.string() + " could not be written." +
-                      (put_back ? ""
-                                : " The backup key file " + backup.string() +
-                                      " now holds the keys of that file."));
+    // The backup keeps the current file's bytes. A current file that cannot be read as keys is
+    // just when the defaults are wanted: they are restored all the same, and the file is
+    // replaced only once a copy of it is kept.
+    std::string current_bytes;
+    const FileRead current_read = read_regular_file(current, current_bytes, kKeyFileCopyMaxBytes);
+    std::optional<std::string> unreadable;
+    if (current_read != FileRead::Missing && !ProfileDocument::load(current)) {
+        unreadable = profile_read_failure(current);
     }
-    read_button_definitions(table, folders, kReadCurrentKeys);
+    std::string old_backup;
+    const FileRead backup_read = read_regular_file(backup, old_backup, kKeyFileCopyMaxBytes);
+
+    std::string not_saved; // why the defaults are in use but not in the current file
+    if (current_read == FileRead::Read) {
+        if (const WriteResult copied = replace_file(backup, current_bytes); !copied.ok()) {
+            const std::string why = "The backup key file " + backup.string() +
+                                    " could not be written: " + copied.reason() + ".";
+            if (!unreadable) {
+                return refuse(why);
+            }
+            not_saved = why + " The key file was left as it is.";
+        }
+    } else if (current_read == FileRead::Failed) {
+        not_saved = "No copy of it could be kept, so it was left as it is.";
+    }
+    if (not_saved.empty()) {
+        if (const WriteResult written = replace_file(current, new_current->text()); !written.ok()) {
+            std::error_code error;
+            const bool put_back =
+                current_read != FileRead::Read ||
+                (backup_read == FileRead::Read
+                     ? replace_file(backup, old_backup).ok()
+                     : backup_read == FileRead::Missing && std::filesystem::remove(backup, error));
+            const std::string why = "The key file " + current.string() +
+                                    " could not be written: " + written.reason() + "." +
+                                    (put_back ? ""
+                                              : " The backup key file " + backup.string() +
+                                                    " now holds the keys of that file.");
+            if (!unreadable) {
+                return refuse(why);
+            }
+            not_saved = why;
+        }
+    }
+    read_button_definitions(table, *new_current);
     table.calculator_loaded = 1;
+    if (unreadable) {
+        const std::string lead =
+            "The key file " + current.string() + " cannot be read: " + *unreadable + ".";
+        if (not_saved.empty()) {
+            tell(lead + " The default keys are restored, and a copy of the old file is kept in " +
+                     backup.string() + ".",
+                 MessageIcon::Information);
+        } else {
+            tell(lead + " " + not_saved +
+                     " The default keys are in use but not saved: move the key file out of the "
+                     "way, then Save New Buttons keeps them.",
+                 MessageIcon::Exclamation);
+        }
+    }
     return true;
 }
 

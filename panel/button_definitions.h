@@ -87,9 +87,11 @@ bool save_button_definitions(const ButtonDefinitions& table, const Folders& fold
 
 // Backs the current key file up, makes the defaults current and reads them. The front panel
 // then labels its keys again (Calculator::apply_button_definitions). A missing current file
-// has nothing to back up and the defaults are restored all the same; a current file that
-// cannot be read, a default file that is missing or cannot be read, or a file that cannot be
-// written is reported in a message box and nothing changes. Returns whether it restored.
+// has nothing to back up. A current file that cannot be read as keys (damaged, far too large,
+// no plain file) is backed up as it is where it can be copied and then replaced, or else left
+// as it is; either way the defaults are read, and a box says what became of the file. A
+// default file that cannot be read, or a readable current file or its backup that cannot be
+// written, is reported in a box and nothing changes. Returns whether the defaults were read.
 bool restore_default_buttons(ButtonDefinitions& table, const Folders& folders, UserInterface& ui);
 
 } // namespace tallyrig

@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <filesystem>
 
 namespace tallyrig {
 
@@ -550,7 +551,7 @@ void MDI::open_data_gatherer() {
     if (bring_forward(data_gatherer())) {
         return;
     }
-    m_data_g = new DataG(m_machine);
+    m_data_g = new DataG(m_machine, m_modal);
     fit_fixed_size(add_window(m_data_g, true));
 }
 
@@ -671,19 +672,30 @@ void MDI::raise_interrupt() {
     set_status_message(QStringLiteral("INTERRUPT REQUESTED"));
 }
 
-void MDI::start_assembler() {
-    if (!QDir::setCurrent(qtext(m_folders.data_folder.string()))) {
-        return;
-    }
-    const std::string program = (m_folders.root_folder / "bin" / "assembler").string();
-    if (file_exists(program) != kTrue) {
-        return;
-    }
-    m_desktop.start_program(qtext(program), qtext(m_folders.data_folder.string()));
-}
-
 // A command that cannot start its program or open its page says so where notices go, and
 // carries on: no box interrupts a program that may be running.
+void MDI::start_assembler() {
+    const QString data_folder = qtext(m_folders.data_folder.string());
+    std::error_code error;
+    std::filesystem::current_path(m_folders.data_folder, error);
+    if (error) {
+        set_status_message(QStringLiteral("Cannot start the assembler in the data folder %1: %2")
+                               .arg(data_folder, qtext(error.message())));
+        return;
+    }
+    const std::filesystem::path path = m_folders.root_folder / "bin" / "assembler";
+    const QString program = qtext(path.string());
+    if (!std::filesystem::exists(path, error)) {
+        set_status_message(
+            QStringLiteral("Cannot start the assembler %1: the file is missing").arg(program));
+        return;
+    }
+    if (const Launch started = m_desktop.start_program(program, data_folder); !started) {
+        set_status_message(
+            QStringLiteral("Cannot start the assembler %1: %2").arg(program, started.why));
+    }
+}
+
 void MDI::start_editor() {
     const QString editor = m_desktop.find_program(kEditorPrograms);
     if (editor.isEmpty()) {
@@ -731,9 +743,9 @@ void MDI::restore_buttons() {
 }
 
 void MDI::load_ram_command() {
-    if (QDir::setCurrent(qtext(m_folders.data_folder.string()))) {
-        load_ram_file();
-    }
+    // The data folder becomes the current one where it exists; the load itself needs it not.
+    QDir::setCurrent(qtext(m_folders.data_folder.string()));
+    load_ram_file();
 }
 
 void MDI::load_ram_file() {

@@ -11,8 +11,8 @@ namespace tallyrig {
 class Machine;
 class ModalSeam;
 
-// False when nothing was read: the power is off (a box says so) or no file was chosen. A load
-// that stops part way says so in a box and still answers true, for the bytes it stored.
+// False when the power is off (a box says so) or no file was chosen. A file that cannot be
+// loaded whole says so in a box and still answers true, for the bytes it stored.
 bool load_ram_file(QWidget* parent, Machine& machine, ModalSeam& modal, const Folders& folders);
 
 } // namespace tallyrig

@@ -1,5 +1,6 @@
 #include "shell/tools/data_g.h"
 
+#include "common/modal_seam.h"
 #include "core/assembly_dump.h"
 #include "core/machine.h"
 #include "shell/tools/close_window.h"
@@ -15,7 +16,8 @@
 
 namespace tallyrig {
 
-DataG::DataG(Machine& machine, QWidget* parent) : QWidget(parent), m_machine(machine) {
+DataG::DataG(Machine& machine, ModalSeam& modal, QWidget* parent)
+    : QWidget(parent), m_machine(machine), m_modal(modal) {
     setObjectName(QStringLiteral("DataG"));
     setWindowTitle(QStringLiteral("Data Gatherer"));
     auto* grid = new QGridLayout(this);
@@ -72,7 +74,7 @@ DataG::DataG(Machine& machine, QWidget* parent) : QWidget(parent), m_machine(mac
             Option2_Click();
         }
     });
-    // The box stays empty until counting is switched on; the path itself is kept.
+    m_output_file_name->setText(QString::fromStdString(m_machine.files.pad_file_path));
     connect(m_output_file_name, &QLineEdit::textChanged, this, &DataG::Output_file_name_Change);
 
     // Opening the window stops counting; closing it does not.
@@ -100,12 +102,14 @@ void DataG::Option2_Click() {
     }
     m_on->setChecked(true);
     m_machine.set_profiling(true);
-    m_output_file_name->setText(QString::fromStdString(m_machine.files.pad_file_path));
 }
 
 void DataG::Output_Click() {
-    // Failures are silent: a .pad that cannot be written is simply not there.
-    write_pad_file(m_machine);
+    const PadFileResult result = write_pad_file(m_machine);
+    if (!result.written) {
+        m_modal.message_box(this, QString::fromStdString(result.problem), windowTitle(),
+                            MessageIcon::Exclamation, MessageButtons::Ok);
+    }
 }
 
 void DataG::Reset_Click() {

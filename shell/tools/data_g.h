@@ -10,13 +10,15 @@ class QRadioButton;
 namespace tallyrig {
 
 class Machine;
+class ModalSeam;
 
 class DataG : public QWidget {
     Q_OBJECT
 public:
-    explicit DataG(Machine& machine, QWidget* parent = nullptr);
+    DataG(Machine& machine, ModalSeam& modal, QWidget* parent = nullptr);
 
-    // The output file box; every change of it names the processed dump.
+    // The output file box: the processed dump "Output Results" writes. Every change of it
+    // names the dump, and every new name of the dump is shown in it.
     QLineEdit* output_file_name() const { return m_output_file_name; }
 
 protected:
@@ -30,6 +32,7 @@ private:
     void Output_file_name_Change();
 
     Machine& m_machine;
+    ModalSeam& m_modal;
     QRadioButton* m_off = nullptr;
     QRadioButton* m_on = nullptr;
     QLineEdit* m_output_file_name = nullptr;

@@ -112,25 +112,18 @@ TEST_F(AssemblyDumpTest, EachKindOfRecordWritesItsLineUpToTheEndValue) {
                 ports}));
 }
 
+// The listing of a dump that ends before its end value stops where the dump does; the data
+// gatherer writes no such listing.
 TEST_F(AssemblyDumpTest, ADumpThatEndsEarlyStopsThere) {
-    write_file(files.rad_file_path, "1,2,3,4,5,6,LAST LINE: 00050,8\n00001 B ----- ---\n\n   \n");
-    const PadFileResult result = write();
-    EXPECT_TRUE(result.written);
-    EXPECT_NE(result.problem.find("ends before"), std::string::npos);
-    EXPECT_EQ(pad(), joined({header("6", "LAST LINE: 00050"),
-                             {"00001 B ----- --- --------- ---------"},
-                             stack_and_ports()}));
-}
-
-TEST_F(AssemblyDumpTest, WithoutADumpOnlyTheHeaderStackAndPortsAreWritten) {
-    const PadFileResult result = write();
-    EXPECT_TRUE(result.written);
-    EXPECT_FALSE(result.problem.empty());
-    EXPECT_EQ(pad(), joined({header("", ""), stack_and_ports()}));
-
-    write_file(files.rad_file_path, "1,2,3,4,5,six");
-    write();
-    EXPECT_EQ(pad(), joined({header("six", ""), stack_and_ports()}));
+    const AssemblyDump dump =
+        parse_assembly_dump("1,2,3,4,5,6,LAST LINE: 00050,8\n00001 B ----- ---\n\n   \n");
+    bool ended_early = false;
+    EXPECT_EQ(lines_of(processed_dump_text(dump, t.machine.memory_cells, files.ram_file_name,
+                                           &ended_early)),
+              joined({header("6", "LAST LINE: 00050"),
+                      {"00001 B ----- --- --------- ---------"},
+                      stack_and_ports()}));
+    EXPECT_TRUE(ended_early);
 }
 
 TEST_F(AssemblyDumpTest, AnEmptyOrUnusableOutputPathWritesNothing) {

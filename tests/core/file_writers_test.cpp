@@ -50,7 +50,10 @@ const Writer kWriters[] = {
     {"ProcessedDump",
      [](const fs::path& file, const WriteCalls& calls) {
          TestMachine t;
-         t.machine.files.rad_file_path = (file.parent_path() / "missing.rad").string();
+         // The dump it reads lies elsewhere, so only the write meets the fault.
+         const TempFolder dump;
+         t.machine.files.rad_file_path =
+             dump.write("prog.rad", "1,2,3,4,5,6,LAST LINE: 00001,8\n00001 B\n");
          t.machine.files.pad_file_path = file.string();
          return write_pad_file(t.machine, calls).written;
      }},

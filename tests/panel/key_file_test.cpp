@@ -1,9 +1,12 @@
 #include "panel/button_definitions.h"
 #include "tests/panel/panel_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallyrig::testing {
 namespace {
@@ -260,6 +263,72 @@ TEST_F(KeyFiles, RestoreWithNoCurrentFileRestoresTheDefaults) {
         EXPECT_EQ(record(1).code, 0x22);
         EXPECT_EQ(record(1).annotation, "DEF  ");
         EXPECT_EQ(table.calculator_loaded, 1);
+    }
+}
+
+// A current key file that cannot be read as keys is just when the defaults are wanted: they are
+// restored all the same, the file is replaced once a copy of it is kept in the backup and left
+// as it is where none can be, and a box says which and why.
+TEST_F(KeyFiles, RestoreOverACurrentFileThatCannotBeReadRestoresTheDefaults) {
+    const std::string huge = "[Button 1]\nCode=$41\n" + std::string(5 << 20, ';');
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        bool copied; // kept in the backup, and the defaults made current
+    } cases[] = {
+        {"a huge file", [&] { write_file(current(), huge); }, "it is larger than 4 MB", true},
+        {"a folder", [&] { std::filesystem::create_directory(current()); }, "it is a folder",
+         false},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(current().c_str(), 0600), 0); },
+         "it is not a plain file", false},
+        {"an endless device", [&] { std::filesystem::create_symlink("/dev/zero", current()); },
+         "it is not a plain file", false},
+        {"no right to read it",
+         [&] {
+             write_file(current(), "[Button 1]\nCode=$11\n");
+             std::filesystem::permissions(current(), std::filesystem::perms::owner_write);
+         },
+         "Permission denied", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(current());
+        write_file(defaults(), "[Button 1]\nCode=$22\nAnnotation=DEF\n");
+        write_file(backup(), "older backup");
+        if (std::string_view(c.name) == "no right to read it" && ::geteuid() == 0) {
+            continue; // root reads any file
+        }
+        c.make();
+        const auto type = std::filesystem::symlink_status(current()).type();
+        table.records[1].code = 5;
+        table.calculator_loaded = 0;
+        ui.boxes.clear();
+
+        EXPECT_TRUE(restore_default_buttons(table, root.folders, ui));
+        EXPECT_EQ(record(1).code, 0x22);
+        EXPECT_EQ(record(1).annotation, "DEF  ");
+        EXPECT_EQ(table.calculator_loaded, 1);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        const std::string& text = ui.boxes[0].text;
+        EXPECT_EQ(ui.boxes[0].title, "Restore Default Buttons");
+        EXPECT_NE(text.find(current().string() + " cannot be read: " + c.reason), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("missing"), std::string::npos) << text;
+        if (c.copied) {
+            EXPECT_EQ(ui.boxes[0].icon, MessageIcon::Information);
+            EXPECT_NE(text.find(backup().string()), std::string::npos) << text;
+            EXPECT_TRUE(read_file(backup()) == huge);
+            EXPECT_EQ(read_file(current()), read_file(defaults()));
+            // A backup too large to read as keys is no reason to refuse the next restore.
+            EXPECT_TRUE(restore_default_buttons(table, root.folders, ui));
+            EXPECT_EQ(read_file(backup()), read_file(defaults()));
+        } else {
+            EXPECT_EQ(ui.boxes[0].icon, MessageIcon::Exclamation);
+            EXPECT_NE(text.find("Save New Buttons"), std::string::npos) << text;
+            EXPECT_EQ(std::filesystem::symlink_status(current()).type(), type);
+            EXPECT_EQ(read_file(backup()), "older backup");
+        }
     }
 }
 

@@ -299,34 +299,54 @@ TEST_F(Dispatcher, HelpPagesOpenWithTheDesktop) {
     EXPECT_EQ(desktop.opened[1], in_config(install.folders, "help.html"));
 }
 
-// Notepad, the help page and the web page each say in the status bar what they could not
-// start or open, and why; a start that works leaves the notice alone.
+// The assembler, notepad, the help page and the web page each say in the status bar what they
+// could not start or open, and why; a start that works leaves the notice alone.
 TEST_F(Dispatcher, ALaunchThatFailsSaysWhatAndWhy) {
     struct Case {
         const char* command;
         const char* on_path;    // the editor found, if any
-        bool start_fails;       // the editor found will not start
+        bool start_fails;       // the program found will not start
         const char* open_fails; // why the desktop cannot open a page, if it cannot
+        const char* missing;    // what of the install is not there, if anything
         QStringList notice;     // what the status bar must name; none: it stays empty
     };
-    const QString reason = "no desktop launcher (xdg-open) is installed";
+    const char* const launcher = "no desktop launcher (xdg-open) is installed";
+    const QString reason = QString::fromLatin1(launcher);
+    const QString assembler = QString::fromStdString((install.root / "bin" / "assembler").string());
+    const QString data = QString::fromStdString(install.folders.data_folder.string());
     const Case cases[] = {
-        {"editor", nullptr, false, nullptr, {"text editor", "gedit", "mousepad", "installed"}},
-        {"editor", "mousepad", true, nullptr, {"/usr/bin/mousepad", "it would not start"}},
-        {"editor", "mousepad", false, nullptr, {}},
+        {"editor",
+         nullptr,
+         false,
+         nullptr,
+         nullptr,
+         {"text editor", "gedit", "mousepad", "installed"}},
+        {"editor", "mousepad", true, nullptr, nullptr, {"/usr/bin/mousepad", "it would not start"}},
+        {"editor", "mousepad", false, nullptr, nullptr, {}},
         {"Help",
          nullptr,
          false,
-         "no desktop launcher (xdg-open) is installed",
+         launcher,
+         nullptr,
          {in_config(install.folders, "help.html"), reason}},
         {"WEB Browser",
          nullptr,
          false,
-         "no desktop launcher (xdg-open) is installed",
+         launcher,
+         nullptr,
          {in_config(install.folders, "visit.html"), reason}},
-        {"WEB Browser", nullptr, false, nullptr, {}},
+        {"WEB Browser", nullptr, false, nullptr, nullptr, {}},
+        {"Assembler", nullptr, false, nullptr, nullptr, {}},
+        {"Assembler", nullptr, true, nullptr, nullptr, {assembler, "it would not start"}},
+        {"Assembler", nullptr, false, nullptr, "bin/assembler", {assembler, "missing"}},
+        {"Assembler", nullptr, false, nullptr, "data", {data, "No such file or directory"}},
     };
     for (const Case& c : cases) {
+        write_file(install.root / "bin" / "assembler", "#!/bin/sh\n");
+        std::filesystem::create_directories(install.folders.data_folder);
+        if (c.missing != nullptr) {
+            std::filesystem::remove_all(install.root / c.missing);
+        }
         main().set_status_message(QString());
         desktop.on_path.clear();
         if (c.on_path != nullptr) {

@@ -1,7 +1,12 @@
 #include "asmlib/output_files.h"
 #include "asmlib/two_pass.h"
 #include "shell/files/old_ram_file.h"
+#include "shell/tools/data_g.h"
 #include "tests/shell/shell_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
 
 namespace tallyrig::testing {
 namespace {
@@ -62,13 +67,67 @@ TEST_F(LoadRam, AnAssembledImageLoadsAndNamesTheDumpFiles) {
     EXPECT_EQ(machine().status.machine_mode, MachineMode::Reset);
 }
 
-TEST_F(LoadRam, CancelledDialogChangesOnlyTheNames) {
+// A load that stores nothing, cancelled or of a file that cannot be read, leaves the program
+// in memory and with it the dump names of the last load: the data gatherer's box goes on
+// naming that program's processed dump, and Output Results writes it there.
+TEST_F(LoadRam, ALoadThatStoresNothingKeepsTheDumpNamesOfTheLastLoad) {
     press("Power");
-    main().dispatch_command("Load RAM");
+    const auto work = install.folders.work_folder;
+    load(image("lesson.ram", std::string(kHeader) + "4000: 3E 01 C3 --\n"));
+    write_file(work / "lesson.rad", "1,2,3,4,5,6,LAST LINE: 00001,8\n00001 B\n");
+    const DumpFiles lesson = machine().files;
+    ASSERT_EQ(lesson.pad_file_path, (work / "lesson.pad").string());
+    main().dispatch_command("DataG");
+    QLineEdit* box = main().data_gatherer()->output_file_name();
+    std::filesystem::create_directory(work / "folder.ram");
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::path> chosen; // none: the dialog is cancelled
+        const char* problem;                         // what the box says, if one shows
+    } cases[] = {
+        {"cancelled", std::nullopt, nullptr},
+        {"missing", work / "gone.ram", "cannot be opened"},
+        {"a folder", work / "folder.ram", "cannot be read"},
+        {"cut in its header", image("cut.ram", "TALLYRIG RAM IMAGE\nA\n"), "header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal.boxes.clear();
+        if (c.chosen) {
+            load(*c.chosen);
+        } else {
+            main().dispatch_command("Load RAM");
+        }
+        ASSERT_EQ(modal.boxes.size(), c.problem != nullptr ? 1u : 0u);
+        if (c.problem != nullptr) {
+            EXPECT_TRUE(modal.boxes[0].text.contains(c.problem))
+                << modal.boxes[0].text.toStdString();
+        }
+        EXPECT_EQ(machine().files.ram_file_name, lesson.ram_file_name);
+        EXPECT_EQ(machine().files.pad_file_path, lesson.pad_file_path);
+        EXPECT_EQ(machine().files.rad_file_path, lesson.rad_file_path);
+        EXPECT_EQ(box->text().toStdString(), lesson.pad_file_path);
+        std::filesystem::remove(lesson.pad_file_path);
+        main().data_gatherer()->findChild<QPushButton*>("Output")->click();
+        EXPECT_EQ(modal.boxes.size(), c.problem != nullptr ? 1u : 0u) << "no box from the output";
+        EXPECT_TRUE(std::filesystem::exists(lesson.pad_file_path));
+        EXPECT_FALSE(std::filesystem::exists(install.folders.data_folder / ".pad"));
+    }
+
+    // An image that stores part of itself is the program in memory now.
+    load(image("part.ram", std::string(kHeader) + "4000: 11 --\n40\n"));
+    EXPECT_EQ(machine().files.pad_file_path, (work / "part.pad").string());
+    EXPECT_EQ(box->text().toStdString(), (work / "part.pad").string());
+}
+
+// The dialog starts in the work folder: a missing data folder stops nothing.
+TEST_F(LoadRam, LoadsWithoutTheDataFolder) {
+    std::filesystem::remove_all(install.folders.data_folder);
+    press("Power");
+    load(image("p.ram", std::string(kHeader) + "4000: 3E 01 C3 --\n"));
+    EXPECT_EQ(modal.file_dialogs.size(), 1u);
     EXPECT_TRUE(modal.boxes.empty());
-    EXPECT_EQ(machine().files.ram_file_name, "");
-    EXPECT_EQ(machine().files.pad_file_path, ".pad");
-    EXPECT_EQ(machine().files.rad_file_path, ".rad");
+    EXPECT_EQ(value(0x4002), 0xC3);
 }
 
 TEST_F(LoadRam, LoadAddressFromTheSixthItem) {

@@ -3,6 +3,7 @@
 #include "shell/tools/data_g.h"
 #include "shell/tools/system_clock.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/full_disk.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace tallyrig::testing {
 namespace {
@@ -134,6 +136,27 @@ protected:
         return main().data_gatherer()->findChild<QRadioButton*>(name);
     }
     QLineEdit* box() { return main().data_gatherer()->output_file_name(); }
+    void output_results() { main().data_gatherer()->findChild<QPushButton*>("Output")->click(); }
+
+    // prog.ram loaded from the work folder, with the assembly dump beside it and a processed
+    // dump of an earlier run.
+    void load_program() {
+        write_file(work("prog.ram"), "a,b,c,d,e,$4000,$4000,f\n4000: 01 --\n");
+        write_file(work("prog.rad"), kGoodDump);
+        write_file(work("prog.pad"), kEarlierPad);
+        press("Power");
+        modal.file_answers.push_back(QString::fromStdString(work("prog.ram").string()));
+        main().dispatch_command("Load RAM");
+        ASSERT_EQ(machine().files.pad_file_path, work("prog.pad").string());
+    }
+    std::filesystem::path work(const char* name) const {
+        return install.folders.work_folder / name;
+    }
+
+    static constexpr const char* kGoodDump = "1,2,3,4,5,START ADDR:$4000,LAST LINE: 00002,8\r\n"
+                                             "00001 I $4000 LDA\r\n"
+                                             "00002 B ----- ---\r\n";
+    static constexpr const char* kEarlierPad = "an earlier run's counts\r\n";
 };
 
 TEST_F(DataGatherer, OnIsTakenOnlyWithTheProgramStopped) {
@@ -239,37 +262,132 @@ TEST_F(DataGatherer, TheBoxNamesTheProcessedDump) {
     EXPECT_EQ(machine().files.pad_file_path, "");
 }
 
-// Opened after a load, the box is empty until "On" is taken; the dump's name is kept all along.
-TEST_F(DataGatherer, TheBoxShowsTheDumpOnceOnIsTaken) {
-    press("Power");
-    const auto image = install.folders.work_folder / "prog.ram";
-    write_file(image, "a,b,c,d,e,$4000,$4000,f\n4000: 01 --\n");
-    modal.file_answers.push_back(QString::fromStdString(image.string()));
-    main().dispatch_command("Load RAM");
-    const std::string pad = (install.folders.work_folder / "prog.pad").string();
-    ASSERT_EQ(machine().files.pad_file_path, pad);
-
+// Opened after a load, the box shows at once the processed dump that Output Results writes.
+TEST_F(DataGatherer, TheBoxShowsTheDumpFromTheStart) {
+    load_program();
     ASSERT_NE(open(), nullptr);
-    EXPECT_TRUE(box()->text().isEmpty());
+    const QString pad = QString::fromStdString(work("prog.pad").string());
+    EXPECT_EQ(box()->text(), pad);
     machine().status.machine_mode = MachineMode::Idle;
     option("Option2")->click(); // refused
-    EXPECT_TRUE(box()->text().isEmpty());
-    EXPECT_EQ(machine().files.pad_file_path, pad);
-    machine().status.machine_mode = MachineMode::Step;
-    option("Option2")->click();
-    EXPECT_EQ(box()->text().toStdString(), pad);
+    EXPECT_EQ(box()->text(), pad);
+    output_results();
+    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_NE(read_file(work("prog.pad")).find("00001 I $4000 LDA"), std::string::npos);
 }
 
 TEST_F(DataGatherer, OutputResultsWritesTheDumpAndResetClearsTheCounters) {
+    load_program();
     ASSERT_NE(open(), nullptr);
+    machine().memory_cells[0x4000].count_primary = 3;
     machine().memory_cells[0xF031].count_secondary = 0x2A;
     const auto pad = install.folders.data_folder / "out.pad";
     box()->setText(QString::fromStdString(pad.string()));
-    main().data_gatherer()->findChild<QPushButton*>("Output")->click();
-    EXPECT_NE(read_file(pad).find("99999 X $F031 --- $00000000 $0000002A\r\n"), std::string::npos);
+    output_results();
+    EXPECT_TRUE(modal.boxes.empty());
+    const std::string written = read_file(pad);
+    EXPECT_NE(written.find("00001 I $4000 LDA $00000003 ---------\r\n"), std::string::npos);
+    EXPECT_NE(written.find("99999 X $F031 --- $00000000 $0000002A\r\n"), std::string::npos);
     main().data_gatherer()->findChild<QPushButton*>("Reset")->click();
     EXPECT_EQ(machine().memory_cells[0xF031].count_secondary, 0);
-    EXPECT_TRUE(modal.boxes.empty()); // the .rad was missing: silently
+}
+
+// A processed dump that cannot be written is named in a box with the reason, and an older one
+// keeps its bytes.
+TEST_F(DataGatherer, AProcessedDumpThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
+    load_program();
+    ASSERT_NE(open(), nullptr);
+    FullDisk disk;
+    const struct {
+        const char* name;
+        std::filesystem::path pad; // what the box names
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"read-only", work("prog.pad"), [&] { ::chmod(work("prog.pad").c_str(), 0444); },
+         "read-only"},
+        {"a folder", work("folder.pad"),
+         [&] { std::filesystem::create_directory(work("folder.pad")); }, "Is a directory"},
+        {"a missing folder", work("gone") / "prog.pad", [] {}, "No such file or directory"},
+        {"a full disk", disk.path() / "prog.pad",
+         [&] {
+             write_file(disk.path() / "prog.pad", kEarlierPad);
+             disk.fill();
+         },
+         "No space left on device"},
+    };
+    // What stands at the name: a file's bytes, or what else.
+    const auto standing = [](const std::filesystem::path& file) {
+        if (std::filesystem::is_regular_file(file)) {
+            return read_file(file);
+        }
+        return std::string(std::filesystem::is_directory(file) ? "a folder" : "nothing");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pad.parent_path() == disk.path() && !disk.available()) {
+            continue; // only root can mount a small file system
+        }
+        c.make();
+        const std::string before = standing(c.pad);
+        box()->setText(QString::fromStdString(c.pad.string()));
+        modal.boxes.clear();
+        output_results();
+        ASSERT_EQ(modal.boxes.size(), 1u);
+        const QString text = modal.boxes[0].text;
+        EXPECT_EQ(modal.boxes[0].title, "Data Gatherer");
+        EXPECT_TRUE(text.contains(QString::fromStdString(c.pad.string()))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_EQ(standing(c.pad), before);
+    }
+    box()->clear();
+    modal.boxes.clear();
+    output_results();
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    EXPECT_TRUE(modal.boxes[0].text.contains("No file is named"))
+        << modal.boxes[0].text.toStdString();
+}
+
+// An assembly dump that cannot be read whole is named in a box with what is wrong with it, and
+// the processed dump of an earlier run is not replaced by one without the program's lines.
+TEST_F(DataGatherer, AnAssemblyDumpThatCannotBeReadWholeSaysWhyAndWritesNothing) {
+    load_program();
+    ASSERT_NE(open(), nullptr);
+    const std::string header = "1,2,3,4,5,START ADDR:$4000,LAST LINE: 00002,8\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"missing", [](const auto& rad) { std::filesystem::remove(rad); }, "there is no such file"},
+        {"a folder", [](const auto& rad) { std::filesystem::create_directory(rad); },
+         "it is a folder"},
+        {"a pipe", [](const auto& rad) { ASSERT_EQ(::mkfifo(rad.c_str(), 0600), 0); },
+         "it is not a plain file"},
+        {"oversized", [&](const auto& rad) { write_file(rad, header + std::string(5 << 20, ' ')); },
+         "it is larger than 4 MB"},
+        {"cut in its header",
+         [](const auto& rad) { write_file(rad, "1,2,3,4,5,START ADDR:$4000"); },
+         "ends inside its header"},
+        {"cut before its last record",
+         [&](const auto& rad) { write_file(rad, header + "00001 I $4000 LDA\r\n"); },
+         "ends before its last record, line 00002"},
+    };
+    const std::filesystem::path rad = work("prog.rad");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(rad);
+        c.make(rad);
+        modal.boxes.clear();
+        output_results();
+        ASSERT_EQ(modal.boxes.size(), 1u);
+        const std::string text = modal.boxes[0].text.toStdString();
+        EXPECT_NE(text.find(rad.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find(work("prog.pad").string() + " was not written"), std::string::npos)
+            << text;
+        EXPECT_EQ(read_file(work("prog.pad")), kEarlierPad);
+    }
 }
 
 } // namespace
