@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace tallyrig {
@@ -86,6 +87,14 @@ const char* const kTagProperty = "tag";
 
 std::size_t index_of(PanelKey key) {
     return static_cast<std::size_t>(key);
+}
+
+// A tooltip reads a text that looks like markup as rich text; a key's description is shown as
+// the key file gives it, so such a text is handed over escaped, its blanks kept.
+QString plain_tooltip(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
 }
 
 } // namespace
@@ -238,7 +247,7 @@ void Calculator::apply_button_definitions() {
         key->setText(QString::fromStdString(trim_blanks(record.annotation)));
         // An index outside the table gives no colour, which paints black.
         set_programmable_caption_colour(n, color_index_to_rgb(record.color).value_or(kColourBlack));
-        key->setToolTip(QString::fromStdString(trim_blanks(record.description)));
+        key->setToolTip(plain_tooltip(QString::fromStdString(trim_blanks(record.description))));
     }
 }
 

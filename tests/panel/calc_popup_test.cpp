@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QVector3D>
 #include <algorithm>
 #include <vector>
@@ -109,6 +110,27 @@ TEST_F(KeyEditor, ApplyRelabelsOnlyThatKeyAndLeavesTheKeyFile) {
     EXPECT_EQ(panel->programmable_key_colour(12), 0xFF00u);
     EXPECT_EQ(panel->programmable_key(11)->text(), key_11);
     EXPECT_EQ(read_file(root.folders.config_folder / "Newbuttons.ini"), key_file);
+}
+
+// The text a tooltip shows: the tooltip reads a text that looks like markup as rich text.
+QString shown_tooltip(const QWidget* widget) {
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
+}
+
+// A key's tooltip shows its description as written, whatever characters it holds.
+TEST_F(KeyEditor, TheTooltipShowsTheDescriptionAsWritten) {
+    for (const char* description :
+         {"<b>x</b>", "a < b & c > d", "<i>a  b</i> &amp; c", "Add (code $2B)", "<br>"}) {
+        right_click(12);
+        type_into(editor().Description_text(), QString::fromLatin1(description));
+        apply();
+        EXPECT_EQ(shown_tooltip(panel->programmable_key(12)).toStdString(), description);
+    }
 }
 
 TEST_F(KeyEditor, ApplyKeepsAnUntouchedColourEvenOneOutsideTheList) {
