@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tallyrig {
 
@@ -210,6 +212,16 @@ void Calculator::build_controls() {
         m_function_keys[index_of(function.key)] = key;
         m_function_key_colours[index_of(function.key)] = kColourWhite; // so the first set paints
         set_key_caption_colour(function.key, kColourBlack);
+    }
+
+    // Tab walks the keys as they are read: row by row from the top, each from left to right.
+    std::vector<QWidget*> reading(m_keys.begin() + 1, m_keys.end());
+    reading.insert(reading.end(), m_function_keys.begin(), m_function_keys.end());
+    std::sort(reading.begin(), reading.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (std::size_t i = 1; i < reading.size(); ++i) {
+        setTabOrder(reading[i - 1], reading[i]);
     }
 }
 
