@@ -31,6 +31,12 @@ std::string base_name(std::string_view source_path) {
     return std::string(source_path.substr(0, dot));
 }
 
+// The address past the last byte at $FFFF names no cell: its line, a label or the .END, is
+// shown as a line that takes no room, so the columns keep their width.
+bool names_a_cell(int32_t address) {
+    return address >= 0 && address <= 0xFFFF;
+}
+
 std::string symbol_value(int64_t value) {
     if (value >= 0 && value <= 0xFFFF) {
         return "$" + hex(static_cast<uint32_t>(value), 4);
@@ -49,7 +55,7 @@ void list_row(std::string& out, std::string_view number, int32_t address, const 
               uint32_t count, std::string_view text) {
     std::string row(number);
     pad_to(row, 7);
-    row += address >= 0 ? "$" + hex(static_cast<uint32_t>(address), 4) : "";
+    row += names_a_cell(address) ? "$" + hex(static_cast<uint32_t>(address), 4) : "";
     pad_to(row, 14);
     for (uint32_t k = 0; k < count; ++k) {
         row += hex(bytes[k], 2) + " ";
@@ -166,7 +172,8 @@ std::string assembly_dump_text(const Assembly& assembly) {
         const AssembledLine& line = assembly.lines[i];
         const char letter = static_cast<char>(line.kind);
         std::string record = line_number(i) + " " + letter + " ";
-        record += line.address >= 0 ? "$" + hex(static_cast<uint32_t>(line.address), 4) : "-----";
+        record += names_a_cell(line.address) ? "$" + hex(static_cast<uint32_t>(line.address), 4)
+                                             : "-----";
         if (line.kind == LineKind::Data) {
             const uint8_t* bytes = assembly.bytes.data() + line.first_byte;
             out += record + " $" + hex(bytes[0], 2) + "\n";

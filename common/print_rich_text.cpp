@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tallyrig {
 
@@ -21,15 +23,15 @@ int twips_to_device(int twips, int dpi) {
 
 // Each line is drawn on the page its top lies on, and only there: the whole text drawn
 // clipped to the page would also carry, invisibly, the next page's first line at its foot,
-// and copying or searching the print would find it twice. Starts at block and returns the
-// block the next page starts at, so no page looks at the blocks before it again.
-QTextBlock draw_page(QPainter& painter, const QTextDocument& document, QTextBlock block, qreal top,
-                     qreal bottom) {
+// and copying or searching the print would find it twice. Starts at block, the first block
+// with a line on the page.
+void draw_page(QPainter& painter, const QTextDocument& document, QTextBlock block, qreal top,
+               qreal bottom) {
     const QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (; block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() >= bottom) {
-            return block;
+            return;
         }
         const QTextLayout* lines = block.layout();
         for (int i = 0; i < lines->lineCount(); ++i) {
@@ -39,11 +41,51 @@ QTextBlock draw_page(QPainter& painter, const QTextDocument& document, QTextBloc
                 line.draw(&painter, box.topLeft());
             }
         }
-        if (box.bottom() > bottom) {
-            return block; // its later lines are on the next page
+    }
+}
+
+// The first block with a line on each of pages 0 to count - 1, each page height high, found
+// in one walk through the text.
+std::vector<QTextBlock> page_starts(const QTextDocument& document, int count, qreal height) {
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<QTextBlock> starts;
+    starts.reserve(static_cast<std::size_t>(count));
+    QTextBlock block = document.begin();
+    for (int n = 0; n < count; ++n) {
+        starts.push_back(block);
+        const qreal bottom = static_cast<qreal>(n + 1) * height;
+        // A block that reaches past the page's foot goes on to the next page.
+        while (block.isValid() && layout->blockBoundingRect(block).bottom() <= bottom) {
+            block = block.next();
         }
     }
-    return block;
+    return starts;
+}
+
+// The pages in the order they come out of the printer: the range asked for, last page first
+// when asked, each copy whole after the other when collated or each page's copies together.
+// A printer that makes the copies itself is sent one.
+std::vector<int> sheet_order(const QPrinter& printer, int first, int end) {
+    std::vector<int> pages;
+    for (int n = first; n < end; ++n) {
+        pages.push_back(n);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst) {
+        std::reverse(pages.begin(), pages.end());
+    }
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    std::vector<int> sheets;
+    sheets.reserve(pages.size() * static_cast<std::size_t>(copies));
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy) {
+            sheets.insert(sheets.end(), pages.begin(), pages.end());
+        }
+    } else {
+        for (const int page : pages) {
+            sheets.insert(sheets.end(), static_cast<std::size_t>(copies), page);
+        }
+    }
+    return sheets;
 }
 
 } // namespace
@@ -87,12 +129,14 @@ bool print_rich_text(const QTextDocument& box, QPrinter& printer, int left, int 
     }
     // Pages the print dialog was asked for; all of them unless a range was chosen there.
     const int first = std::max(printer.fromPage(), 1) - 1;
-    const int end =
-        printer.toPage() > 0 ? std::min(printer.toPage(), copy->pageCount()) : copy->pageCount();
+    const int end = std::max(printer.toPage() > 0 ? std::min(printer.toPage(), copy->pageCount())
+                                                  : copy->pageCount(),
+                             first + 1);
     const int height = drawing.height();
-    QTextBlock next = copy->begin();
-    for (int n = first; n < std::max(end, first + 1); ++n) {
-        if (n > first && !printer.newPage()) {
+    const std::vector<QTextBlock> starts = page_starts(*copy, end, height);
+    bool first_sheet = true;
+    for (const int n : sheet_order(printer, first, end)) {
+        if (!std::exchange(first_sheet, false) && !printer.newPage()) {
             printer.abort();
             return false;
         }
@@ -102,7 +146,7 @@ bool print_rich_text(const QTextDocument& box, QPrinter& printer, int left, int 
         // Text without a colour of its own prints black.
         painter.setPen(Qt::black);
         const qreal top = static_cast<qreal>(n) * height;
-        next = draw_page(painter, *copy, next, top, top + height);
+        draw_page(painter, *copy, starts[static_cast<std::size_t>(n)], top, top + height);
         painter.restore();
     }
     return painter.end() && printer.printerState() != QPrinter::Error;

@@ -17,8 +17,9 @@ namespace tallyrig {
 // the paper: margins are measured from the paper's edges. All in one unit.
 QRect drawing_rectangle(QSize paper, QPoint offset, QMargins margins);
 
-// Prints the whole of box on printer, margins in twips. False when nothing could be printed
-// (no printer, a file that cannot be written, margins that leave no room); the job is then
+// Prints the whole of box on printer, margins in twips, with the range of pages, the page order,
+// the copies and their collation the printer is set to. False when nothing could be printed (no
+// printer, a file that cannot be written, margins that leave no room); the job is then
 // abandoned.
 bool print_rich_text(const QTextDocument& box, QPrinter& printer, int left, int top, int right,
                      int bottom);

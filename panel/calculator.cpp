@@ -15,7 +15,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tallyrig {
 
@@ -88,6 +91,14 @@ const char* const kTagProperty = "tag";
 
 std::size_t index_of(PanelKey key) {
     return static_cast<std::size_t>(key);
+}
+
+// A tooltip reads a text that looks like markup as rich text; a key's description is shown as
+// the key file gives it, so such a text is handed over escaped, its blanks kept.
+QString plain_tooltip(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
 }
 
 } // namespace
@@ -204,6 +215,16 @@ void Calculator::build_controls() {
         m_function_key_colours[index_of(function.key)] = kColourWhite; // so the first set paints
         set_key_caption_colour(function.key, kColourBlack);
     }
+
+    // Tab walks the keys as they are read: row by row from the top, each from left to right.
+    std::vector<QWidget*> reading(m_keys.begin() + 1, m_keys.end());
+    reading.insert(reading.end(), m_function_keys.begin(), m_function_keys.end());
+    std::sort(reading.begin(), reading.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (std::size_t i = 1; i < reading.size(); ++i) {
+        setTabOrder(reading[i - 1], reading[i]);
+    }
 }
 
 void Calculator::load_edit_form(int key) {
@@ -252,7 +273,7 @@ void Calculator::apply_button_definitions() {
         key->setText(QString::fromStdString(trim_blanks(record.annotation)));
         // An index outside the table gives no colour, which paints black.
         set_programmable_caption_colour(n, color_index_to_rgb(record.color).value_or(kColourBlack));
-        key->setToolTip(QString::fromStdString(trim_blanks(record.description)));
+        key->setToolTip(plain_tooltip(QString::fromStdString(trim_blanks(record.description))));
     }
 }
 

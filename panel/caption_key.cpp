@@ -7,21 +7,31 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
-#include <array>
+#include <cmath>
 
 namespace tallyrig {
 
 namespace {
 
-// Large bold text needs 3:1 against its background; the blend at the edges of our small,
-// sometimes condensed captions takes a little off, so a caption of less than this gets a rim.
-constexpr double kRimBelow = 3.5;
 // Below this the caption is condensed instead of made smaller still.
 constexpr int kSmallestPixelSize = 9;
-// The offsets of a one-pixel outline; without the diagonals the letters keep their openings.
-constexpr std::array<QPoint, 4> kOutline = {{{0, -1}, {-1, 0}, {1, 0}, {0, 1}}};
+// A plate reaches this far past its caption's letters and keeps this far inside the key's
+// label area.
+constexpr qreal kPlateMarginX = 2;
+constexpr qreal kPlateMarginY = 2;
+constexpr qreal kPlateInset = 1;
+constexpr qreal kPlateRadius = 2;
 
 } // namespace
+
+bool caption_needs_plate(const QColor& caption, const QColor& face) {
+    return contrast_ratio(caption, face) < kCaptionContrast;
+}
+
+QColor caption_plate(const QColor& caption) {
+    // Dark enough for the lightest caption to read at its size, still of the caption's hue.
+    return QColor::fromHsvF(caption.hsvHueF(), caption.hsvSaturationF(), 0.25);
+}
 
 CaptionKey::CaptionKey(QWidget* parent) : QPushButton(parent) {}
 
@@ -35,41 +45,57 @@ void CaptionKey::paintEvent(QPaintEvent*) {
     if (caption.isEmpty())
         return;
 
+    const QColor colour = option.palette.color(QPalette::ButtonText);
+    // A light caption cannot read on the light face, and no outline the keys' size leaves room
+    // for keeps its letters open: it stands on a dark plate of its own hue instead. A disabled
+    // key keeps the style's faint caption, which says it is disabled.
+    const bool plated =
+        isEnabled() && caption_needs_plate(colour, option.palette.color(QPalette::Button));
+
     // The style would clip a caption wider than the key; a smaller size, and past that a
-    // narrower one, keeps every letter on the key, with room for the outline below.
-    const QRect room = style()
-                           ->subElementRect(QStyle::SE_PushButtonContents, &option, this)
-                           .adjusted(2, 1, -2, -1);
+    // narrower one, keeps every letter, and its plate, on the key.
+    const qreal inset = plated ? kPlateInset + kPlateMarginX : 1;
+    const QRectF room =
+        QRectF(style()->subElementRect(QStyle::SE_PushButtonContents, &option, this))
+            .adjusted(inset, 1, -inset, -1);
     QFont caption_font = font();
     int pixel_size = QFontInfo(caption_font).pixelSize();
-    qreal width = QFontMetricsF(caption_font).horizontalAdvance(caption);
-    while (width > room.width() && pixel_size > kSmallestPixelSize) {
+    qreal advance = QFontMetricsF(caption_font).horizontalAdvance(caption);
+    while (advance > room.width() && pixel_size > kSmallestPixelSize) {
         caption_font.setPixelSize(--pixel_size);
-        width = QFontMetricsF(caption_font).horizontalAdvance(caption);
+        advance = QFontMetricsF(caption_font).horizontalAdvance(caption);
     }
-    const qreal squeeze = std::min<qreal>(1.0, room.width() / width);
-    painter.setFont(caption_font);
-    painter.translate(QRectF(room).center());
-    painter.scale(squeeze, 1.0);
-    painter.translate(-QRectF(room).center());
-    QRectF box(room);
-    box.setWidth(room.width() / squeeze);
-    box.moveCenter(QRectF(room).center());
-    const int align = Qt::AlignCenter | Qt::TextDontClip;
+    const qreal squeeze = std::min<qreal>(1.0, room.width() / advance);
+    const QFontMetricsF metrics(caption_font);
+    // Centred as the style centres a caption, on a whole-pixel baseline so the strokes stay
+    // sharp.
+    const QPointF centre = room.center();
+    const qreal baseline = std::round(centre.y() + (metrics.ascent() - metrics.descent()) / 2);
 
-    const QColor colour = option.palette.color(QPalette::ButtonText);
-    const QColor face = option.palette.color(QPalette::Button);
-    // A light caption on the light face is drawn inside a dark rim of its own hue; a disabled
-    // key keeps the style's faint caption, which says it is disabled.
-    if (isEnabled() && contrast_ratio(colour, face) < kRimBelow) {
-        painter.setPen(colour.darker(400));
-        for (const QPoint& step : kOutline) {
-            // One screen pixel, however much the caption is condensed.
-            painter.drawText(box.translated(step.x() / squeeze, step.y()), align, caption);
-        }
+    if (plated) {
+        // From the capitals' top, or the caption's, to the baseline, or the caption's foot; a
+        // narrow caption, "-" or "(", stands on a square.
+        const QRectF ink = metrics.tightBoundingRect(caption);
+        const qreal top = baseline + std::min(-metrics.capHeight(), ink.top()) - kPlateMarginY;
+        const qreal bottom = baseline + std::max<qreal>(0, ink.bottom()) + kPlateMarginY;
+        const qreal half_width =
+            std::max(advance * squeeze / 2 + kPlateMarginX, (bottom - top) / 2);
+        // Whole pixels, so its edges are as sharp as the key's.
+        const QRectF plate(QPointF(std::floor(centre.x() - half_width), std::floor(top)),
+                           QPointF(std::ceil(centre.x() + half_width), std::ceil(bottom)));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(caption_plate(colour));
+        painter.drawRoundedRect(plate, kPlateRadius, kPlateRadius);
+        painter.restore();
     }
+
+    painter.setFont(caption_font);
     painter.setPen(colour);
-    painter.drawText(box, align, caption);
+    painter.translate(centre.x(), 0);
+    painter.scale(squeeze, 1.0);
+    painter.drawText(QPointF(-advance / 2, baseline), caption);
 }
 
 } // namespace tallyrig

@@ -299,9 +299,8 @@ void MDI::build_status_bar() {
     };
     m_message_panel = make_panel("message", QStringLiteral("SERVICING INTERRUPT"), QString());
     m_narrow_panel = make_panel("", QStringLiteral("MM"), QString());
-    // The machine starts with the power off.
-    m_mode_panel =
-        make_panel("mode_status", QStringLiteral("POWER_OFF"), QStringLiteral("POWER_OFF"));
+    // The mode is first painted at the first power-on.
+    m_mode_panel = make_panel("mode_status", QStringLiteral("POWER_OFF"), QString());
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setContentsMargins(0, 0, 6, 0);
     statusBar()->addPermanentWidget(m_message_panel, 1);

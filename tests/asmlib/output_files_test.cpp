@@ -154,6 +154,33 @@ TEST(OutputFiles, ALongDataLineGoesOnInRowsAndLinesOfTheirOwnAddresses) {
     EXPECT_EQ(assembly_dump_text(assembly).find(','), std::string::npos);
 }
 
+// Lines after a last byte at $FFFF lie past memory: they are listed as lines that take no
+// room, and every column stays where it is.
+TEST(OutputFiles, LinesPastTheLastAddressKeepTheColumns) {
+    const std::string source = "        .ORG $FFFE\n"
+                               "        .BYTE 1, 2\n"
+                               "last:\n"
+                               "        .END\n";
+    const Assembly assembly = assemble(source);
+    ASSERT_TRUE(assembly.ok());
+    const std::string list = list_file_text(source, "top.asm", assembly);
+    EXPECT_NE(list.find("00001  $FFFE                       .ORG $FFFE\n"
+                        "00002  $FFFE  01 02                .BYTE 1, 2\n"
+                        "00003                      last:\n"
+                        "00004                              .END\n"),
+              std::string::npos)
+        << list;
+    const std::string dump = assembly_dump_text(assembly);
+    EXPECT_NE(dump.find("START OF RECORDS\n"
+                        "00001 P $FFFE ORG\n"
+                        "00002 D $FFFE $01\n"
+                        "$FFFF $02\n"
+                        "00003 B ----- ---\n"
+                        "00004 P ----- END\n"),
+              std::string::npos)
+        << dump;
+}
+
 TEST(OutputFiles, NamesFollowTheEditorsRules) {
     // The list file stays beside its source, whatever dots the folders' names hold.
     const std::pair<std::string, std::string> list_cases[] = {

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
@@ -161,6 +162,58 @@ TEST_F(PrintRichText, EveryPrintGoesToThePrinterLastChosen) {
     EXPECT_EQ(modal.printer_dialogs, 2);
     EXPECT_EQ(modal.print_dialogs, 1);
     EXPECT_EQ(read_pdf_pages(second.toStdString()).count, 1);
+}
+
+struct SheetCase {
+    int copies;
+    bool collate;
+    QPrinter::PageOrder order;
+    int from, to; // a range of pages, or 0 and 0 for all
+    std::vector<int> sheets;
+};
+
+// Copies, collation, the page order and the range chosen in the print dialog decide which
+// pages come out, and in which order, where the printer does not make copies itself.
+TEST_F(PrintRichText, TheSheetsFollowCopiesCollationOrderAndRange) {
+    QTextCursor cursor(&document);
+    for (int n = 1; n <= 3; ++n) {
+        QTextBlockFormat page;
+        page.setPageBreakPolicy(n > 1 ? QTextFormat::PageBreak_AlwaysBefore
+                                      : QTextFormat::PageBreak_Auto);
+        n > 1 ? cursor.insertBlock(page) : cursor.setBlockFormat(page);
+        cursor.insertText(QStringLiteral("page %1").arg(n));
+    }
+    const std::vector<SheetCase> cases = {
+        {1, false, QPrinter::FirstPageFirst, 0, 0, {1, 2, 3}},
+        {1, false, QPrinter::LastPageFirst, 0, 0, {3, 2, 1}},
+        {2, true, QPrinter::FirstPageFirst, 0, 0, {1, 2, 3, 1, 2, 3}},
+        {2, false, QPrinter::FirstPageFirst, 0, 0, {1, 1, 2, 2, 3, 3}},
+        {2, true, QPrinter::LastPageFirst, 0, 0, {3, 2, 1, 3, 2, 1}},
+        {3, false, QPrinter::LastPageFirst, 0, 0, {3, 3, 3, 2, 2, 2, 1, 1, 1}},
+        {2, true, QPrinter::LastPageFirst, 2, 3, {3, 2, 3, 2}},
+    };
+    for (const SheetCase& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf_path());
+        ASSERT_FALSE(printer.supportsMultipleCopies());
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.order);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        ASSERT_TRUE(print_rich_text(document, printer, kInch, kInch, kInch, kInch));
+        std::vector<int> sheets;
+        for (const std::string& text : read_pdf_text(pdf_path().toStdString())) {
+            static const std::regex page(R"(page (\d+))");
+            std::smatch m;
+            sheets.push_back(std::regex_search(text, m, page) ? std::stoi(m[1]) : 0);
+        }
+        EXPECT_EQ(sheets, c.sheets) << c.copies << " copies, collated " << c.collate << ", order "
+                                    << c.order << ", range " << c.from;
+    }
 }
 
 TEST_F(PrintRichText, NothingIsPrintedWhenCancelledOrWithoutRoom) {

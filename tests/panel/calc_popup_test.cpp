@@ -1,6 +1,7 @@
 #include "common/caption_colour.h"
 #include "core/text_helpers.h"
 #include "panel/calc_popup.h"
+#include "panel/caption_key.h"
 #include "tests/panel/panel_fixture.h"
 
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QVector3D>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -112,6 +115,27 @@ TEST_F(KeyEditor, ApplyRelabelsOnlyThatKeyAndLeavesTheKeyFile) {
     EXPECT_EQ(read_file(root.folders.config_folder / "Newbuttons.ini"), key_file);
 }
 
+// The text a tooltip shows: the tooltip reads a text that looks like markup as rich text.
+QString shown_tooltip(const QWidget* widget) {
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
+}
+
+// A key's tooltip shows its description as written, whatever characters it holds.
+TEST_F(KeyEditor, TheTooltipShowsTheDescriptionAsWritten) {
+    for (const char* description :
+         {"<b>x</b>", "a < b & c > d", "<i>a  b</i> &amp; c", "Add (code $2B)", "<br>"}) {
+        right_click(12);
+        type_into(editor().Description_text(), QString::fromLatin1(description));
+        apply();
+        EXPECT_EQ(shown_tooltip(panel->programmable_key(12)).toStdString(), description);
+    }
+}
+
 TEST_F(KeyEditor, ApplyKeepsAnUntouchedColourEvenOneOutsideTheList) {
     for (const int16_t colour : {int16_t{kColorMagenta}, int16_t{9}}) {
         SCOPED_TRACE(colour);
@@ -135,58 +159,70 @@ TEST_F(KeyEditor, CaptionsAreFittedInCharacters) {
 }
 
 struct CaptionInk {
-    bool inside = true; // no ink at the outer edge of the key's label area
-    // The contrast against the face that a quarter of the caption's pixels reach: the strokes'
-    // cores or their outline, not the blend at their edges.
+    bool inside = true; // nothing but the face at the outer edge of the key's label area
+    // Two pixels from any letter there is only the ground or the letter's edge: no outline
+    // that fills the letters' openings.
+    bool one_ground = true;
+    // The contrast against the ground that a tenth of the caption's pixels reach: the strokes'
+    // cores, not the blend at their edges.
     double stroke_contrast = 0;
 };
 
-// Measures a key as a screenshot shows it: the face is its commonest colour, the caption every
-// pixel of the label area far from it.
+// Where a pixel lies between the ground (0) and the caption's colour (1); -1 off that line,
+// another colour.
+double blend(QRgb pixel, const QColor& ground, const QColor& caption) {
+    const QVector3D from(ground.red(), ground.green(), ground.blue());
+    const QVector3D along = QVector3D(caption.red(), caption.green(), caption.blue()) - from;
+    const QVector3D at = QVector3D(qRed(pixel), qGreen(pixel), qBlue(pixel)) - from;
+    const float t =
+        std::clamp(QVector3D::dotProduct(at, along) / along.lengthSquared(), 0.0F, 1.0F);
+    return (at - t * along).length() <= 48 ? t : -1;
+}
+
+// Measures a key as a screenshot shows it. Its caption stands on a ground, the key's face or
+// the plate of a light caption; the caption's pixels are those between the ground and its
+// colour, nearer the colour.
 CaptionInk measure_caption(QPushButton* key) {
     const QImage image = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            ++counts[image.pixel(x, y)];
-        }
-    }
-    const QRgb face = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                          return a.second < b.second;
-                      })->first;
+    const QColor face = key->palette().color(QPalette::Button);
+    const QColor caption = key->palette().color(QPalette::ButtonText);
+    const QColor ground = caption_needs_plate(caption, face) ? caption_plate(caption) : face;
     QStyleOptionButton option;
     option.initFrom(key);
     option.text = key->text();
     const QRect label = key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
-    // The face may shade a little from top to bottom; a caption differs from it by far more.
-    const auto ink = [&](int x, int y) {
-        const QRgb p = image.pixel(x, y);
-        return std::max({std::abs(qRed(p) - qRed(face)), std::abs(qGreen(p) - qGreen(face)),
-                         std::abs(qBlue(p) - qBlue(face))}) > 48;
-    };
     CaptionInk result;
     std::vector<double> contrasts;
     for (int y = label.top(); y <= label.bottom(); ++y) {
         for (int x = label.left(); x <= label.right(); ++x) {
-            if (!ink(x, y))
-                continue;
-            // The rounded corners of the key's rim reach into the label area's corners.
+            const QRgb p = image.pixel(x, y);
+            // The face may shade a little from top to bottom; a caption differs from it by far
+            // more. The rounded corners of the key's rim reach into the label area's corners.
+            const bool edge = x == label.left() || x == label.right();
             const bool beside_corner = y < label.top() + 3 || y > label.bottom() - 3;
-            if ((x == label.left() || x == label.right()) && !beside_corner)
+            const double darker = blend(p, face, Qt::black);
+            if (edge && !beside_corner && (darker < 0 || darker > 0.2))
                 result.inside = false;
-            contrasts.push_back(contrast_ratio(QColor(image.pixel(x, y)), QColor(face)));
+            if (blend(p, ground, caption) < 0.5)
+                continue;
+            contrasts.push_back(contrast_ratio(QColor(p), ground));
+            for (const QPoint step : {QPoint(-2, 0), QPoint(2, 0), QPoint(0, -2), QPoint(0, 2)}) {
+                const QPoint near = QPoint(x, y) + step;
+                if (label.contains(near) && blend(image.pixel(near), ground, caption) < 0)
+                    result.one_ground = false;
+            }
         }
     }
     if (!contrasts.empty()) {
-        const auto quarter = contrasts.begin() + static_cast<std::ptrdiff_t>(contrasts.size() / 4);
-        std::nth_element(contrasts.begin(), quarter, contrasts.end(), std::greater<>());
-        result.stroke_contrast = *quarter;
+        const auto tenth = contrasts.begin() + static_cast<std::ptrdiff_t>(contrasts.size() / 10);
+        std::nth_element(contrasts.begin(), tenth, contrasts.end(), std::greater<>());
+        result.stroke_contrast = *tenth;
     }
     return result;
 }
 
 // Whatever the editor allows reads on the key: five letters stay whole on a square key, and
-// the caption's outline stands out from the light face at 3:1 or more in every colour.
+// in every colour the caption's letters stand out from the one ground they stand on.
 TEST_F(KeyEditor, EveryCaptionItAllowsReadsWholeOnItsKey) {
     for (const int n : {12, 61, 64}) { // square, short wide and tall wide keys
         for (const char* caption : {"MOVED", "XORAB", "WWWWW", "i"}) {
@@ -197,7 +233,9 @@ TEST_F(KeyEditor, EveryCaptionItAllowsReadsWholeOnItsKey) {
                 apply();
                 const CaptionInk ink = measure_caption(panel->programmable_key(n));
                 EXPECT_TRUE(ink.inside) << "key " << n << " cuts " << caption;
-                EXPECT_GE(ink.stroke_contrast, 3.0)
+                EXPECT_TRUE(ink.one_ground)
+                    << "key " << n << " " << caption << " in colour " << colour;
+                EXPECT_GE(ink.stroke_contrast, kCaptionContrast)
                     << "key " << n << " " << caption << " in colour " << colour;
             }
         }

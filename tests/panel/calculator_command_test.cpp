@@ -1,6 +1,7 @@
 #include "core/text_helpers.h"
 #include "tests/panel/panel_fixture.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -97,6 +98,42 @@ TEST_F(CalculatorCommands, ControlsSitAtTheirPlaces) {
     panel->display_dashes();
     EXPECT_LE(QFontMetrics(display->font()).horizontalAdvance(panel->display_text()),
               display->width());
+}
+
+// Tab walks the keys as they are read: row by row from the top, each from left to right.
+TEST_F(CalculatorCommands, TabWalksTheKeysInReadingOrder) {
+    std::vector<std::string> expected;
+    const auto add = [&](int first, int count) {
+        for (int n = first; n < first + count; ++n) {
+            expected.push_back(panel->programmable_key(n)->objectName().toStdString());
+        }
+    };
+    add(61, 3);
+    add(68, 3);
+    for (const int row : {25, 19, 13, 7, 1}) { // square keys, top row first
+        add(row, 6);
+        add(row + 30, 6);
+    }
+    for (const PanelKey key : {PanelKey::Power, PanelKey::Reset, PanelKey::Step, PanelKey::Run}) {
+        expected.push_back(panel->function_key(key)->objectName().toStdString());
+    }
+    for (const int n : {67, 66, 64, 65}) {
+        add(n, 1);
+    }
+
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    panel->programmable_key(61)->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> walked;
+    for (std::size_t n = 0; n <= expected.size(); ++n) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        walked.push_back(focused->objectName().toStdString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    expected.push_back(expected.front()); // and round again
+    EXPECT_EQ(walked, expected);
 }
 
 TEST_F(CalculatorCommands, SwitchingOnResetsTheMachineAndLightsThePanel) {

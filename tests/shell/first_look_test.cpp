@@ -142,7 +142,7 @@ TEST_F(FirstLook, ToolbarStatusBarAndIconAreDrawn) {
         EXPECT_NE(panel->frameShape(), QFrame::NoFrame);
         EXPECT_TRUE(main().statusBar()->rect().contains(panel->geometry()));
     }
-    EXPECT_EQ(main().mode_status(), "POWER_OFF");
+    EXPECT_EQ(main().mode_status(), "");
 
     ASSERT_FALSE(main().windowIcon().isNull());
     main().dispatch_command("About");

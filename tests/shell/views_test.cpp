@@ -186,7 +186,9 @@ TEST_F(Views, ModeStatusNamesEveryMode) {
     }
 }
 
+// Until the first power-on the machine has no mode to show.
 TEST_F(Views, PowerKeysWriteTheModeStatus) {
+    EXPECT_EQ(main().mode_status(), "");
     press("Power");
     EXPECT_EQ(main().mode_status(), "RESET");
     press("Power");
