@@ -17,7 +17,7 @@ std::string hex(uint32_t value, int digits) {
 }
 
 std::string line_number(size_t index) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%05zu", index + 1);
     return text;
 }

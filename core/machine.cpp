@@ -70,7 +70,7 @@ void Machine::clear_ram_and_ports() {
     memory_cells[kKeypadPort].value = kNoKeyWaiting;
     memory_cells[kKeyboardPort].value = kNoKeyboardKey;
     status.old_io_button_value = kNoKeyWaiting;
-    status.old_io_button_annotation = " ";
+    status.old_io_button_annotation.assign(1, ' ');
     status.message_log_count = 0;
     m_ui.yield();
     m_ui.update_memory_walker(cpu.program_counter, kWalkerRefreshRows);
