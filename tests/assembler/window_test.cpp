@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -27,12 +26,9 @@ namespace {
 
 using Window = EditorTest;
 
+// Waits for what comes at once on any machine, however loaded; only a broken program times out.
 void wait_for(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    EXPECT_TRUE(QTest::qWaitFor(done, 30000));
 }
 
 // Each menu as "name caption [shortcut]" lines, separators by their names.
