@@ -1,5 +1,6 @@
 #include "shell/qt_user_interface.h"
 
+#include "common/desktop_actions.h"
 #include "common/modal_seam.h"
 #include "core/machine.h"
 #include "panel/calculator.h"
@@ -14,7 +15,6 @@
 #include "shell/views/rdisplay.h"
 #include "shell/views/view_text.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -55,7 +55,8 @@ const char* mode_text(MachineMode mode) {
 
 } // namespace
 
-QtUserInterface::QtUserInterface(ModalSeam& modal) : m_modal(modal) {
+QtUserInterface::QtUserInterface(ModalSeam& modal, DesktopActions& desktop)
+    : m_modal(modal), m_desktop(desktop) {
     m_clock.start();
 }
 
@@ -403,7 +404,7 @@ void QtUserInterface::blank_terminal_screen() {
 }
 
 void QtUserInterface::beep() {
-    QApplication::beep();
+    m_desktop.beep();
 }
 
 } // namespace tallyrig

@@ -12,6 +12,7 @@
 namespace tallyrig {
 
 class Calculator;
+class DesktopActions;
 class Machine;
 class MDI;
 class ModalSeam;
@@ -21,7 +22,7 @@ class mDisplay;
 
 class QtUserInterface : public UserInterface, public TerminalHost {
 public:
-    explicit QtUserInterface(ModalSeam& modal);
+    QtUserInterface(ModalSeam& modal, DesktopActions& desktop);
 
     // The machine and main window exist after this object; the application connects them.
     void attach(Machine* machine, MDI* main_window);
@@ -67,6 +68,8 @@ public:
     void terminal_write_char(int32_t byte) override;
     void display_character(std::string_view text, int32_t byte) override;
     void set_status_leds(int32_t byte) override;
+    // The machine's and the terminal's bell alike: the desktop's.
+    void beep() override;
 
     MessageAnswer message_box(std::string_view text, std::string_view title, MessageIcon icon,
                               MessageButtons buttons) override;
@@ -79,7 +82,6 @@ public:
     void draw_glyph(int glyph, int column, int row) override;
     void show_terminal_screen() override;
     void blank_terminal_screen() override;
-    void beep() override;
 
 private:
     // The front panel the machine writes into; a closed one comes back. Null before the main
@@ -92,6 +94,7 @@ private:
     Terminal* terminal_window() const;
 
     ModalSeam& m_modal;
+    DesktopActions& m_desktop;
     Machine* m_machine = nullptr;
     MDI* m_main = nullptr;
     TextTerminal* m_terminal = nullptr;
