@@ -7,7 +7,8 @@
 #include "core/user_interface.h"
 #include "panel/devices/text_terminal.h"
 
-#include <QElapsedTimer>
+#include <cstdint>
+#include <functional>
 
 namespace tallyrig {
 
@@ -28,6 +29,10 @@ public:
     void attach(Machine* machine, MDI* main_window);
     void attach_terminal(TextTerminal* terminal);
     void attach_workbench(WorkbenchDevices* workbench);
+
+    // The clock the throttle and the paints go by, in nanoseconds from any start; tests give one
+    // whose time they set. The throttle measures afresh on it.
+    void set_clock(std::function<int64_t()> nanoseconds);
 
     // Paints what the refreshes asked for and handles every pending event now.
     void process_events_now();
@@ -108,7 +113,7 @@ private:
 
     // Yield throttling: the clock is read only every m_calls_per_check calls, a number tuned
     // so that a look comes about every millisecond whatever the call rate.
-    QElapsedTimer m_clock;
+    std::function<int64_t()> m_clock;
     int64_t m_countdown = 1;
     int64_t m_calls_per_check = 1;
     int64_t m_last_check_ns = 0;
