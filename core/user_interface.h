@@ -76,6 +76,8 @@ public:
     virtual void terminal_write_char(int32_t /*byte*/) {}
     virtual void display_character(std::string_view /*text*/, int32_t /*byte*/) {}
     virtual void set_status_leds(int32_t /*byte*/) {}
+    // The computer's bell: the display's Bell code rings it.
+    virtual void beep() {}
 
     // A modal message box; returns the button the user chose.
     virtual MessageAnswer message_box(std::string_view /*text*/, std::string_view /*title*/,

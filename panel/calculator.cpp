@@ -7,7 +7,6 @@
 #include "panel/calc_popup.h"
 #include "panel/caption_key.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -298,7 +297,7 @@ void Calculator::display_character(const QString& text, int byte) {
     if (text == "Clear") {
         set_display(QString(kDisplayWidth, ' '));
     } else if (text == "Bell") {
-        QApplication::beep();
+        ui.beep();
     } else if (text == "Back") {
         if (length > 0) {
             set_display(' ' + shown.left(std::max<qsizetype>(shown.size() - 1, 0)));

@@ -8,7 +8,7 @@
 namespace tallyrig {
 
 Application::Application(Folders folders, ModalSeam& modal, DesktopActions& desktop)
-    : m_folders(std::move(folders)), m_messages(m_folders.settings_file()), m_ui(modal),
+    : m_folders(std::move(folders)), m_messages(m_folders.settings_file()), m_ui(modal, desktop),
       m_machine(m_ui, m_messages), m_terminal(m_ui),
       m_main(std::make_unique<MDI>(m_machine, m_buttons, m_folders, m_ui, modal, desktop, m_devices,
                                    m_terminal, m_char_rom, m_workbench, m_project)) {

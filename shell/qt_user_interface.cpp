@@ -1,5 +1,6 @@
 #include "shell/qt_user_interface.h"
 
+#include "common/desktop_actions.h"
 #include "common/modal_seam.h"
 #include "core/machine.h"
 #include "panel/calculator.h"
@@ -14,8 +15,8 @@
 #include "shell/views/rdisplay.h"
 #include "shell/views/view_text.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -55,8 +56,17 @@ const char* mode_text(MachineMode mode) {
 
 } // namespace
 
-QtUserInterface::QtUserInterface(ModalSeam& modal) : m_modal(modal) {
-    m_clock.start();
+QtUserInterface::QtUserInterface(ModalSeam& modal, DesktopActions& desktop)
+    : m_modal(modal), m_desktop(desktop) {
+    QElapsedTimer timer;
+    timer.start();
+    m_clock = [timer] { return timer.nsecsElapsed(); };
+}
+
+void QtUserInterface::set_clock(std::function<int64_t()> nanoseconds) {
+    m_clock = std::move(nanoseconds);
+    m_last_paint_ns = m_clock();
+    restart_throttle();
 }
 
 void QtUserInterface::attach(Machine* machine, MDI* main_window) {
@@ -79,14 +89,13 @@ void QtUserInterface::schedule_paint() {
         return;
     }
     m_paint_scheduled = true;
-    const int64_t wait_ns =
-        std::max<int64_t>(0, kPaintIntervalNs - (m_clock.nsecsElapsed() - m_last_paint_ns));
+    const int64_t wait_ns = std::max<int64_t>(0, kPaintIntervalNs - (m_clock() - m_last_paint_ns));
     QTimer::singleShot(static_cast<int>(wait_ns / 1'000'000), m_main, [this] { flush_views(); });
 }
 
 void QtUserInterface::flush_views() {
     m_paint_scheduled = false;
-    m_last_paint_ns = m_clock.nsecsElapsed();
+    m_last_paint_ns = m_clock();
     if (m_main == nullptr) {
         return;
     }
@@ -125,7 +134,7 @@ void QtUserInterface::process_events_now() {
 // A handler that just ran may have changed how fast the machine goes (its delay, a window
 // whose refresh costs more): measure the call rate afresh.
 void QtUserInterface::restart_throttle() {
-    m_last_events_ns = m_clock.nsecsElapsed();
+    m_last_events_ns = m_clock();
     m_last_check_ns = m_last_events_ns;
     m_countdown = 1;
     m_calls_per_check = 1;
@@ -135,7 +144,7 @@ void QtUserInterface::yield() {
     if (--m_countdown > 0) {
         return;
     }
-    const int64_t now = m_clock.nsecsElapsed();
+    const int64_t now = m_clock();
     if (now - m_last_events_ns >= kEventIntervalNs) {
         process_events_now();
         return;
@@ -403,7 +412,7 @@ void QtUserInterface::blank_terminal_screen() {
 }
 
 void QtUserInterface::beep() {
-    QApplication::beep();
+    m_desktop.beep();
 }
 
 } // namespace tallyrig

@@ -7,11 +7,13 @@
 #include "core/user_interface.h"
 #include "panel/devices/text_terminal.h"
 
-#include <QElapsedTimer>
+#include <cstdint>
+#include <functional>
 
 namespace tallyrig {
 
 class Calculator;
+class DesktopActions;
 class Machine;
 class MDI;
 class ModalSeam;
@@ -21,12 +23,16 @@ class mDisplay;
 
 class QtUserInterface : public UserInterface, public TerminalHost {
 public:
-    explicit QtUserInterface(ModalSeam& modal);
+    QtUserInterface(ModalSeam& modal, DesktopActions& desktop);
 
     // The machine and main window exist after this object; the application connects them.
     void attach(Machine* machine, MDI* main_window);
     void attach_terminal(TextTerminal* terminal);
     void attach_workbench(WorkbenchDevices* workbench);
+
+    // The clock the throttle and the paints go by, in nanoseconds from any start; tests give one
+    // whose time they set. The throttle measures afresh on it.
+    void set_clock(std::function<int64_t()> nanoseconds);
 
     // Paints what the refreshes asked for and handles every pending event now.
     void process_events_now();
@@ -67,6 +73,8 @@ public:
     void terminal_write_char(int32_t byte) override;
     void display_character(std::string_view text, int32_t byte) override;
     void set_status_leds(int32_t byte) override;
+    // The machine's and the terminal's bell alike: the desktop's.
+    void beep() override;
 
     MessageAnswer message_box(std::string_view text, std::string_view title, MessageIcon icon,
                               MessageButtons buttons) override;
@@ -79,7 +87,6 @@ public:
     void draw_glyph(int glyph, int column, int row) override;
     void show_terminal_screen() override;
     void blank_terminal_screen() override;
-    void beep() override;
 
 private:
     // The front panel the machine writes into; a closed one comes back. Null before the main
@@ -92,6 +99,7 @@ private:
     Terminal* terminal_window() const;
 
     ModalSeam& m_modal;
+    DesktopActions& m_desktop;
     Machine* m_machine = nullptr;
     MDI* m_main = nullptr;
     TextTerminal* m_terminal = nullptr;
@@ -105,7 +113,7 @@ private:
 
     // Yield throttling: the clock is read only every m_calls_per_check calls, a number tuned
     // so that a look comes about every millisecond whatever the call rate.
-    QElapsedTimer m_clock;
+    std::function<int64_t()> m_clock;
     int64_t m_countdown = 1;
     int64_t m_calls_per_check = 1;
     int64_t m_last_check_ns = 0;

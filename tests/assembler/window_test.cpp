@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -27,12 +26,9 @@ namespace {
 
 using Window = EditorTest;
 
+// Waits for what comes at once on any machine, however loaded; only a broken program times out.
 void wait_for(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    EXPECT_TRUE(QTest::qWaitFor(done, 30000));
 }
 
 // Each menu as "name caption [shortcut]" lines, separators by their names.
@@ -97,15 +93,7 @@ TEST_F(Window, ToolbarButtonsWithTheirPicturesAndTips) {
     EXPECT_EQ(buttons, QStringList({"New|New File", "Open|Open File", "Save|Save File",
                                     "Assemble|Assemble File", "Print|Print ",
                                     "Source|View Source File", "List|View List FIle"}));
-    expect_toolbar_pictures(*toolbar, {
-                                          {"Assemble", "ff1df3b4a9747e3b"},
-                                          {"List", "e547304713daa197"},
-                                          {"New", "439b3ffe60e66168"},
-                                          {"Open", "8716d1326f9cffac"},
-                                          {"Print", "2313976bb9b9b61f"},
-                                          {"Save", "3543e65ca06f4ef6"},
-                                          {"Source", "76438991d304f1e3"},
-                                      });
+    expect_toolbar_pictures(*toolbar, TALLYRIG_SOURCE_DIR "/tests/assembler/toolbar_pictures");
 }
 
 TEST_F(Window, ToolbarKeysDispatchExactly) {

@@ -73,12 +73,26 @@ TEST_F(Bus, ReadsFollowTheMemoryMap) {
         int32_t expected;
         bool logs_undefined;
     };
+    // Each part of the map at both its ends, by the addresses a program uses.
     const std::vector<Case> cases{
-        {0x0010, 0x22, 0x22, false},                              // ROM
-        {0x4010, 256, 256, true},                                 // never-written RAM
-        {0x4011, 257, 257, true},    {0xF001, 0x0F, 0x0F, false}, // switch panel
-        {0xF020, 0x44, 0x77, true}, // output port: data register unchanged
-        {0xF040, 0x55, 0x77, true}, // nothing there
+        // ROM
+        {0x0000, 0x21, 0x21, false},
+        {0x0010, 0x20, 0x20, false},
+        {0x3FFF, 0x22, 0x22, false},
+        // RAM, a never-written cell telling so
+        {0x4000, 0x23, 0x23, false},
+        {0x4010, 256, 256, true},
+        {0x4011, 257, 257, true},
+        {0xEFFF, 0x24, 0x24, false},
+        // input ports: switch panels, keyboard, keypad and the spare ones
+        {0xF000, 0x25, 0x25, false},
+        {0xF001, 0x0F, 0x0F, false},
+        {0xF01F, 0x26, 0x26, false},
+        // output ports and nothing: the data register keeps what it held
+        {0xF020, 0x44, 0x77, true},
+        {0xF03F, 0x45, 0x77, true},
+        {0xF040, 0x55, 0x77, true},
+        {0xFFFF, 0x56, 0x77, true},
         {0x10000, 0x66, 0x77, true},
     };
     for (const Case& c : cases) {

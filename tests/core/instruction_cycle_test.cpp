@@ -574,6 +574,90 @@ TEST_F(Cycle, NarratesCompareAndStoreOfTheIndexRegister) {
                               {kMsgNone, kMsgFlagsNow, kMsgZcFollowCompare, 0}});
 }
 
+// A byte read through the operand address.
+Lines data_read(int32_t address) {
+    return Lines{{kMsgFetchByte, kMsgAddressFromOperand, kMsgNone, address}} + kAtOperand +
+           Lines{{kMsgNone, kMsgOperandByteRead, kMsgDataBus, 0},
+                 {kMsgNone, kMsgOperandReady, kMsgNone, 0}};
+}
+
+// What the message window tells of one Step, whole: AND, OR and XOR in each of their modes, and
+// an interrupt served after the step.
+TEST(StepNarration, TellsTheWholeInstructionAndTheInterruptService) {
+    const Lines immediate = operand_fetch(0x4001);
+    const Lines absolute = word_fetch(0x4001) + data_read(0x5000);
+    const Lines indexed = word_fetch(0x4001) +
+                          Lines{{kMsgAddIndexRegister, kMsgIndexAdded, kMsgNone, 0},
+                                {kMsgNone, kMsgOperandPlusIndex, kMsgSumWraps, 0}} +
+                          data_read(0x5002);
+    const auto logic = [](int operation) {
+        return Lines{{kMsgOperation, operation, kMsgResultInAccumulator, 0},
+                     {kMsgNone, kMsgAccumulatorHolds, kMsgNone, 0},
+                     {kMsgNone, kMsgFlagsNow, kMsgZnFollowResult, 0}};
+    };
+    const Lines load_immediate = opcode_fetch(0x4000, kMsgLdaImmediate, kMsgOperandFollows) +
+                                 immediate +
+                                 Lines{{kMsgOperation, kMsgDataToAccumulator, kMsgNone, 0},
+                                       {kMsgNone, kMsgAccumulatorHolds, kMsgNone, 0},
+                                       {kMsgNone, kMsgFlagsNow, kMsgZnFollowResult, 0}};
+    // The return address $4002 and the status byte go on the stack, high byte below low.
+    const Lines interrupt_service =
+        Lines{{kMsgServiceInterrupt, kMsgSpGivesAddress, kMsgStackGrowsDown, 0xEFFF}} + kPush +
+        Lines{{kMsgNone, kMsgReturnLowPushed, kMsgNone, 0}} + kPush +
+        Lines{{kMsgNone, kMsgReturnHighPushed, kMsgNone, 0}} + kPush +
+        Lines{{kMsgNone, kMsgStatusPushed, kMsgNone, 0},
+              {kMsgNone, kMsgPcFromVector, kMsgPcPointsAt, 0x6000},
+              {kMsgNone, kMsgInterruptRoutineStarts, kMsgNone, 0}};
+    const struct {
+        int32_t opcode;
+        bool interrupted;
+        Lines expected;
+    } cases[] = {
+        {0x30, false,
+         opcode_fetch(0x4000, kMsgAndImmediate, kMsgOperandFollows) + immediate +
+             logic(kMsgAndData)},
+        {0x31, false,
+         opcode_fetch(0x4000, kMsgAndAbsolute, kMsgAddressFollows) + absolute + logic(kMsgAndData)},
+        {0x32, false,
+         opcode_fetch(0x4000, kMsgAndIndexed, kMsgAddressFollows) + indexed + logic(kMsgAndData)},
+        {0x38, false,
+         opcode_fetch(0x4000, kMsgOrImmediate, kMsgOperandFollows) + immediate + logic(kMsgOrData)},
+        {0x39, false,
+         opcode_fetch(0x4000, kMsgOrAbsolute, kMsgAddressFollows) + absolute + logic(kMsgOrData)},
+        {0x3A, false,
+         opcode_fetch(0x4000, kMsgOrIndexed, kMsgAddressFollows) + indexed + logic(kMsgOrData)},
+        {0x40, false,
+         opcode_fetch(0x4000, kMsgXorImmediate, kMsgOperandFollows) + immediate +
+             logic(kMsgXorData)},
+        {0x41, false,
+         opcode_fetch(0x4000, kMsgXorAbsolute, kMsgAddressFollows) + absolute + logic(kMsgXorData)},
+        {0x42, false,
+         opcode_fetch(0x4000, kMsgXorIndexed, kMsgAddressFollows) + indexed + logic(kMsgXorData)},
+        {0x90, true, load_immediate + interrupt_service},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "opcode $" << std::hex << c.opcode);
+        TestMachine t;
+        t.power_on();
+        t.load(0x4000, {c.opcode, 0x50, 0x00});
+        t.load(0x5000, {0x0F, 0x00, 0x3C});
+        t.cpu().index_register = 2;
+        t.cpu().index_register_loaded = kTrue;
+        if (c.interrupted) {
+            t.cpu().stack_pointer = 0xEFFF;
+            t.cpu().stack_pointer_loaded = kTrue;
+            t.cpu().interrupt_vector = 0x6000;
+            t.cpu().interrupt_vector_loaded = kTrue;
+            t.cpu().flag_i = 1;
+            t.machine.raise_interrupt();
+        }
+        t.ui.wait_actions.push_back([&t] { t.switch_off(); }); // after the step
+        t.logged.clear();
+        t.enter_run_loop(MachineMode::Step);
+        EXPECT_EQ(t.logged, c.expected);
+    }
+}
+
 TEST_F(Cycle, NarratesTheUndefinedOpcode) {
     t.machine.status.machine_mode = MachineMode::Step;
     t.logged.clear();

@@ -91,13 +91,24 @@ TEST_F(CalculatorCommands, ControlsSitAtTheirPlaces) {
     EXPECT_EQ(led6->geometry(), QRect(8, 88, 17, 17));
     const auto* display = panel->findChild<QWidget*>("Main_Display");
     ASSERT_TRUE(display);
-    EXPECT_TRUE(display->font().bold());
-    EXPECT_TRUE(display->font().fixedPitch());
-    EXPECT_LE(display->font().pointSizeF(), 27.75);
-    EXPECT_GT(display->font().pointSizeF(), 20.0);
-    panel->display_dashes();
-    EXPECT_LE(QFontMetrics(display->font()).horizontalAdvance(panel->display_text()),
-              display->width());
+    // Bold typewriter letters, as large as a full display of the widest of them lets them be
+    // in the box (less the two pixels a line edit keeps each side), whichever face the
+    // machine's fonts give.
+    const QFont font = display->font();
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.fixedPitch());
+    EXPECT_EQ(font.styleHint(), QFont::TypeWriter);
+    const auto full_display_width = [&](qreal points) {
+        QFont sized = font;
+        sized.setPointSizeF(points);
+        return QFontMetrics(sized).horizontalAdvance(QString(kDisplayWidth, 'W'));
+    };
+    const int room = display->width() - 4;
+    EXPECT_LE(font.pointSizeF(), 27.75);
+    EXPECT_LE(full_display_width(font.pointSizeF()), room);
+    if (font.pointSizeF() < 27.75) {
+        EXPECT_GT(full_display_width(font.pointSizeF() + 0.25), room) << font.pointSizeF();
+    }
 }
 
 // Tab walks the keys as they are read: row by row from the top, each from left to right.

@@ -44,12 +44,13 @@ TEST_F(CalculatorDisplay, BackMovesTheTextRight) {
     EXPECT_EQ(display(), " ");
 }
 
-TEST_F(CalculatorDisplay, BellLeavesDisplayAndLedsButReachesTheIoPortWindow) {
+TEST_F(CalculatorDisplay, BellRingsAndLeavesDisplayAndLedsButReachesTheIoPortWindow) {
     panel->display_dashes();
     panel->set_status_leds(0x05);
     machine.window_opened(MachineWindow::IoPort, true);
     QSignalSpy written(panel.get(), &Calculator::ioport_display_written);
     panel->display_character("Bell", 17);
+    EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(display(), std::string(23, '-'));
     EXPECT_EQ(leds(), (std::vector<bool>{true, false, true, false, false, false}));
     ASSERT_EQ(written.count(), 1);
@@ -205,10 +206,13 @@ TEST_F(PanelTest, DisplayPortControlBytes) {
     EXPECT_EQ(panel->display_text().toStdString(), std::string(23, ' '));
     machine.write_output_port(kCalculatorDisplayPort, 'H');
     machine.write_output_port(kCalculatorDisplayPort, 'I');
+    EXPECT_EQ(ui.beeps, 0);
     machine.write_output_port(kCalculatorDisplayPort, 17); // Bell
+    EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(panel->display_text().toStdString(), std::string(21, ' ') + "HI");
     machine.write_output_port(kCalculatorDisplayPort, 18); // Back
     EXPECT_EQ(panel->display_text().toStdString(), std::string(22, ' ') + "H");
+    EXPECT_EQ(ui.beeps, 1);
     machine.write_output_port(kStatusLedPort, 0x2A);
     EXPECT_FALSE(panel->led_lit(1));
     EXPECT_TRUE(panel->led_lit(2));

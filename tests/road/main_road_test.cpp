@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 
 namespace tallyrig::testing {
 namespace {
@@ -24,6 +23,7 @@ const char* const kProgramLines[] = {
     "stop:   JMP [stop]",
     "        .END",
 };
+constexpr int32_t kStop = 0x400A;
 
 class MainRoad : public ShellTest {
 protected:
@@ -72,10 +72,11 @@ TEST_F(MainRoad, AProgramWrittenInTheEditorRunsOnTheFrontPanel) {
     ASSERT_TRUE(modal.boxes.empty());
     end_a_runaway_run();
     QString shown;
-    QTimer::singleShot(300, &main(), [&] {
-        shown = panel().display_text();
-        press("Reset");
-    });
+    const WhenTrue looping([&] { return machine().cpu.program_counter == kStop; },
+                           [&] {
+                               shown = panel().display_text();
+                               press("Reset");
+                           });
     press("Run");
     EXPECT_EQ(shown, QString(21, '-') + "OK");
 }

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 namespace tallyrig::testing {
 namespace {
@@ -60,15 +59,17 @@ protected:
     }
 };
 
+constexpr int32_t kStop = 0x400F;
 const std::vector<bool> kLed1And6 = {true, false, false, false, false, true};
 const QString kHi = QString(21, '-') + "HI";
 
 TEST_F(FullRun, RunShowsTheOutputUntilReset) {
     Seen seen;
-    QTimer::singleShot(300, &main(), [&] {
-        seen = look();
-        press("Reset");
-    });
+    const WhenTrue looping([&] { return machine().cpu.program_counter == kStop; },
+                           [&] {
+                               seen = look();
+                               press("Reset");
+                           });
     press("Run");
     EXPECT_FALSE(machine().in_run_loop());
     EXPECT_EQ(seen.display, kHi);
@@ -78,8 +79,8 @@ TEST_F(FullRun, RunShowsTheOutputUntilReset) {
     EXPECT_EQ(main().mode_status(), "RESET");
     EXPECT_EQ(machine().status.run_sub_state, RunSubState::AfterReset);
     // Back in the event loop the register window catches up with the reset by itself.
-    QTest::qWait(100);
-    EXPECT_EQ(main().register_window()->findChild<QLabel*>("PC_display")->text(), "$0000");
+    const auto* pc = main().register_window()->findChild<QLabel*>("PC_display");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pc->text() == "$0000"; }, kPatienceMs));
 }
 
 TEST_F(FullRun, StepsFollowOneInstructionAtATime) {
@@ -100,33 +101,32 @@ TEST_F(FullRun, StepsFollowOneInstructionAtATime) {
 
 TEST_F(FullRun, RunAndStepDuringTheRunDoNotNestALoop) {
     int nested_presses = 0;
-    QTimer::singleShot(100, &main(), [&] {
-        press("Step");
-        press("Run");
-        ++nested_presses;
-        QTimer::singleShot(100, &main(), [&] { press("Reset"); });
-    });
+    const WhenTrue running([&] { return machine().in_run_loop(); },
+                           [&] {
+                               press("Step");
+                               press("Run");
+                               ++nested_presses;
+                           });
+    // The loop goes on in RUN after the presses, until Reset.
+    const WhenTrue ran_on(
+        [&] { return nested_presses == 1 && machine().cpu.program_counter == kStop; },
+        [&] { press("Reset"); });
     press("Run");
     EXPECT_EQ(nested_presses, 1);
     EXPECT_FALSE(machine().in_run_loop());
 }
 
 TEST_F(FullRun, ClosingTheMainWindowEndsTheRunFirst) {
-    QTimer::singleShot(100, &main(), [&] { main().close(); });
+    const WhenTrue running([&] { return machine().in_run_loop(); }, [&] { main().close(); });
     press("Run");
     EXPECT_FALSE(machine().in_run_loop());
-    QElapsedTimer clock;
-    clock.start();
-    while (main().isVisible() && clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    EXPECT_FALSE(main().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main().isVisible(); }, kPatienceMs));
     EXPECT_EQ(machine().windows.register_display_open, 0);
     EXPECT_EQ(machine().windows.ioport_window_open, 0);
 }
 
 TEST_F(FullRun, SwitchingOffEndsTheRun) {
-    QTimer::singleShot(100, &main(), [&] { press("Power"); });
+    const WhenTrue running([&] { return machine().in_run_loop(); }, [&] { press("Power"); });
     press("Run");
     EXPECT_FALSE(machine().in_run_loop());
     EXPECT_EQ(main().mode_status(), "POWER_OFF");
@@ -140,13 +140,15 @@ TEST_F(ShellTest, ShippedExampleRunsToItsGreeting) {
 
     QString display;
     std::vector<bool> leds;
-    QTimer::singleShot(300, &main(), [&] {
-        display = panel().display_text();
-        for (int led = 1; led <= kStatusLedCount; ++led) {
-            leds.push_back(panel().led_lit(led));
-        }
-        press("Reset");
-    });
+    // Its last output lights all six LEDs before its HALT.
+    const WhenTrue halted([&] { return value(kStatusLedPort) == 0x3F; },
+                          [&] {
+                              display = panel().display_text();
+                              for (int led = 1; led <= kStatusLedCount; ++led) {
+                                  leds.push_back(panel().led_lit(led));
+                              }
+                              press("Reset");
+                          });
     end_a_runaway_run();
     press("Run");
     EXPECT_EQ(display, QString(9, ' ') + "HELLO TALLYRIG");

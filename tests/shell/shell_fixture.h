@@ -33,6 +33,32 @@ public:
     }
 };
 
+// How long a test waits for what comes at once on any machine, however loaded: only a broken
+// program waits it out.
+inline constexpr int kPatienceMs = 30000;
+
+// Runs an action once, the first time the event loop finds a condition true: while the machine
+// runs, at one of the run loop's yields. So a test acts on what the machine has done, however
+// fast or slow the machine it runs on. Declared after the locals its functions look at.
+class WhenTrue {
+public:
+    WhenTrue(std::function<bool()> condition, std::function<void()> action)
+        : m_condition(std::move(condition)), m_action(std::move(action)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_condition()) {
+                m_timer.stop();
+                m_action();
+            }
+        });
+        m_timer.start(0);
+    }
+
+private:
+    std::function<bool()> m_condition;
+    std::function<void()> m_action;
+    QTimer m_timer;
+};
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,9 +110,9 @@ protected:
         press("Step");
     }
     CellValue value(int32_t address) { return CellValue(cell(machine(), address)); }
-    // Should the run loop not return within 10 s, switching off ends it and the test fails.
+    // Should the run loop not return in time, switching off ends it and the test fails.
     void end_a_runaway_run() {
-        QTimer::singleShot(10000, &main(), [this] {
+        QTimer::singleShot(kPatienceMs, &main(), [this] {
             if (machine().in_run_loop()) {
                 ADD_FAILURE() << "the run loop did not end";
                 press("Power");

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,11 +88,7 @@ protected:
     }
     QString lock_path() const { return QDir(QDir::tempPath()).filePath(name + ".lock"); }
     static void wait_for(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        EXPECT_TRUE(QTest::qWaitFor(done, kPatienceMs));
     }
 
     QString name;
@@ -184,16 +180,13 @@ TEST(SingleInstanceProgram, ASecondCopyStartedDuringTheSplashEnds) {
         SingleInstance::name_for(QString::fromLatin1(kMainWindowTitle)) + ".lock");
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(lock) && clock.elapsed() < 3000) {
-        QThread::msleep(20);
-    }
-    ASSERT_TRUE(QFile::exists(lock));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, kPatienceMs));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(program);
     ASSERT_TRUE(second.waitForStarted());
-    EXPECT_TRUE(second.waitForFinished(20000));
+    EXPECT_TRUE(second.waitForFinished(kSplashMilliseconds + kPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_GE(clock.elapsed(), kSplashMilliseconds);

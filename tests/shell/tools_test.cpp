@@ -1,4 +1,5 @@
 // The processor-speed dialog and the data gatherer as a user works them.
+#include "asmlib/two_pass.h"
 #include "core/profile.h"
 #include "shell/tools/data_g.h"
 #include "shell/tools/system_clock.h"
@@ -97,34 +98,115 @@ TEST_F(SpeedDialog, WithoutAPositiveMultiplierItSaysSoAndChangesNothing) {
     }
 }
 
-// Apply while a program runs: the next instruction already waits the new delay.
-TEST_F(SpeedDialog, ApplySlowsARunningProgram) {
-    set_speed("400000000"); // one step of the thumb: a long pause per instruction
+// How the program is stopped before Apply: not at all, at a breakpoint, or by its HALT and
+// then Reset.
+enum class Stop { None, Breakpoint, HaltThenReset };
+
+struct StopCase {
+    const char* name;
+    Stop stop;
+
+    friend void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The clock is the test's: each look at it sees a little time pass at full speed and much once
+// the program is slowed. It outlives the application that looks at it.
+class ApplyThenRun : public SpeedDialog, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void SetUp() override {
+        SpeedDialog::SetUp();
+        app->ui().set_clock([this] { return now += look_ns; });
+    }
+    int64_t now = 0;
+    int64_t look_ns = 100'000;
+};
+
+// Apply while the program runs, or while it is stopped and then Run: the machine measures its
+// speed afresh, so the first stretch after it is one instruction and a click is answered at
+// once even at the slow end, however fast the program ran before.
+TEST_P(ApplyThenRun, TheFirstStretchRunsAtTheNewSpeed) {
+    const Stop stop = GetParam().stop;
+    set_speed("1000"); // a few microseconds a step of the thumb
     press("Power");
-    machine().memory_cells[0x4000].value = 0xC1; // JMP [$4000]
-    machine().memory_cells[0x4001].value = 0x40;
-    machine().memory_cells[0x4002].value = 0x00;
-    main().dispatch_command("DataG");
-    main().data_gatherer()->findChild<QRadioButton*>("Option2")->click(); // count executions
+    // Thousands of instructions at full speed, then a pause (where a breakpoint or a HALT stops
+    // it) and a loop on itself.
+    const auto assembly = assembler::assemble(std::string("        .ORG $4000\n"
+                                                          "        BLDX 10000\n"
+                                                          "count:  DECX\n"
+                                                          "        JNZ [count]\n"
+                                                          "pause:  ") +
+                                              (stop == Stop::HaltThenReset ? "HALT" : "NOP") +
+                                              "\n"
+                                              "spin:   JMP [spin]\n"
+                                              "        .END\n");
+    ASSERT_TRUE(assembly.ok());
+    for (size_t i = 0; i < assembly.bytes.size(); ++i) {
+        value(kProgramStart + static_cast<int32_t>(i)) = assembly.bytes[i];
+    }
+    constexpr int32_t kPause = 0x4007;
+    if (stop == Stop::Breakpoint) {
+        machine().set_breakpoint(kPause, true);
+    }
+    machine().set_profiling(true);
+    const auto executed = [&] {
+        int32_t count = 0;
+        for (size_t i = 0; i < assembly.bytes.size(); ++i) {
+            count += machine().memory_cells[kProgramStart + i].count_primary;
+        }
+        return count;
+    };
     System_clock* dialog = open();
     ASSERT_NE(dialog, nullptr);
     dialog->clock_speed()->setValue(1);
-    const int32_t& executed = machine().memory_cells[0x4000].count_primary;
-    int32_t before = 0;
-    int32_t after = 0;
-    QTimer::singleShot(50, &main(), [&] {
-        before = executed;
-        main().speed_dialog()->findChild<QPushButton*>("Apply_Command")->click();
-        QTimer::singleShot(400, &main(), [&] {
-            after = executed;
-            press("Power");
+
+    end_a_runaway_run();
+    int32_t before = -1;
+    int32_t first_stretch = -1;
+    const WhenTrue stopped(
+        [&] {
+            switch (stop) {
+            case Stop::None:
+                return executed() > 10000;
+            case Stop::Breakpoint:
+                return machine().status.machine_mode == MachineMode::Idle;
+            case Stop::HaltThenReset:
+                return machine().cpu.program_counter == kPause + 1;
+            }
+            return false;
+        },
+        [&] {
+            dialog->findChild<QPushButton*>("Apply_Command")->click();
+            look_ns = 10'000'000;
+            if (stop == Stop::HaltThenReset) {
+                press("Reset");
+                return;
+            }
+            before = executed();
+            if (stop == Stop::Breakpoint) {
+                press("Run");
+            }
         });
-    });
+    const WhenTrue answered([&] { return before >= 0 && executed() > before; },
+                            [&] {
+                                first_stretch = executed() - before;
+                                press("Power");
+                            });
     press("Run");
-    // Thousands of instructions before, a handful after.
-    EXPECT_GT(before, 1000);
-    EXPECT_LE(after - before, 10);
+    if (stop == Stop::HaltThenReset) {
+        ASSERT_EQ(main().mode_status(), "RESET");
+        before = executed();
+        press("Run");
+    }
+    EXPECT_FALSE(machine().in_run_loop());
+    EXPECT_EQ(machine().status.run_delay, 1000.0);
+    EXPECT_EQ(first_stretch, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, ApplyThenRun,
+                         ::testing::Values(StopCase{"WhileRunning", Stop::None},
+                                           StopCase{"AtABreakpoint", Stop::Breakpoint},
+                                           StopCase{"HaltedThenReset", Stop::HaltThenReset}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DataGatherer : public ShellTest {
 protected:

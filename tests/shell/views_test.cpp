@@ -1,3 +1,4 @@
+#include "panel/devices/text_terminal.h"
 #include "shell/views/io_port.h"
 #include "shell/views/rdisplay.h"
 #include "tests/shell/shell_fixture.h"
@@ -193,6 +194,27 @@ TEST_F(Views, PowerKeysWriteTheModeStatus) {
     EXPECT_EQ(main().mode_status(), "RESET");
     press("Power");
     EXPECT_EQ(main().mode_status(), "POWER_OFF");
+}
+
+// A program rings the bell through the display's Bell code and the terminal's: both reach the
+// desktop, each once, and no other code does.
+TEST_F(Views, TheDisplaysAndTheTerminalsBellRingTheDesktop) {
+    press("Power");
+    const struct {
+        int32_t port;
+        int32_t byte;
+        int beeps;
+    } cases[] = {
+        {kCalculatorDisplayPort, 17, 1},   {kCalculatorDisplayPort, 16, 0},
+        {kCalculatorDisplayPort, 18, 0},   {kCalculatorDisplayPort, 7, 0},
+        {kTerminalPort, kTerminalBell, 1}, {kTerminalPort, 'G', 0},
+        {kStatusLedPort, 17, 0},
+    };
+    for (const auto& c : cases) {
+        desktop.beeps = 0;
+        machine().write_output_port(c.port, c.byte);
+        EXPECT_EQ(desktop.beeps, c.beeps) << std::hex << c.port << " " << c.byte;
+    }
 }
 
 } // namespace

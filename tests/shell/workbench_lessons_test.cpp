@@ -21,15 +21,18 @@ protected:
         return *main().workbench_window();
     }
     const QPixmap* picture(int id) { return &app->workbench().pictures().picture(id); }
-    // Runs until the Reset that the last scheduled step presses.
-    void run_with(std::vector<std::pair<int, std::function<void()>>> steps) {
+    // Runs until a step presses Reset. Each step acts once, the first time its condition
+    // holds, looked at between the program's instructions.
+    void run_with(std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps) {
         end_a_runaway_run();
-        for (auto& [at_ms, step] : steps) {
-            QTimer::singleShot(at_ms, &main(), step);
+        std::vector<std::unique_ptr<WhenTrue>> watches;
+        for (auto& [condition, action] : steps) {
+            watches.push_back(std::make_unique<WhenTrue>(std::move(condition), std::move(action)));
         }
         press("Run");
         EXPECT_FALSE(machine().in_run_loop());
     }
+    bool running() { return machine().in_run_loop(); }
 };
 
 TEST_F(WorkbenchLessons, TheMenuCommandOpensOneWorkbench) {
@@ -64,7 +67,12 @@ TEST_F(WorkbenchLessons, WorkbenchLessonCopiesTheSwitchesToTheDisplays) {
     ASSERT_NO_FATAL_FAILURE(load_shipped_example("workbench"));
     std::vector<int> lit;
     std::vector<const QPixmap*> shown;
-    run_with({{100,
+    // The loop at $4000 copies the switches once a round: two rounds after the clicks, every
+    // display shows them.
+    machine().set_profiling(true);
+    const int32_t& rounds = machine().memory_cells[0x4000].count_primary;
+    int32_t clicked_at = -1;
+    run_with({{[&] { return running(); },
                [&] {
                    for (int bit : {0, 2, 5, 7}) { // 0xA5 on the lower bank, port 0xF001
                        QTest::mouseClick(w.switch_control(SwitchBank::Lower, bit), Qt::LeftButton);
@@ -72,8 +80,10 @@ TEST_F(WorkbenchLessons, WorkbenchLessonCopiesTheSwitchesToTheDisplays) {
                    for (int bit : {0, 1, 2, 3, 7}) { // 0x8F on the upper bank, port 0xF000
                        QTest::mouseClick(w.switch_control(SwitchBank::Upper, bit), Qt::LeftButton);
                    }
+                   clicked_at = rounds;
                }},
-              {300, [&] {
+              {[&] { return clicked_at >= 0 && rounds >= clicked_at + 2; },
+               [&] {
                    for (int k = 0; k < 8; ++k) {
                        if (w.picture2(k)->picture() == &app->workbench().pictures().on_led()) {
                            lit.push_back(k);
@@ -95,34 +105,28 @@ TEST_F(WorkbenchLessons, WorkbenchLessonCopiesTheSwitchesToTheDisplays) {
 TEST_F(WorkbenchLessons, InterruptLessonCountsInterruptsInDecimal) {
     Workbench_1& w = workbench();
     ASSERT_NO_FATAL_FAILURE(load_shipped_example("interrupt"));
-    // Each request waits until the program has taken the one before, so two requests that a
-    // busy machine delivers in one batch of timers are not counted as one.
+    // Each request waits until the program shows the count of the one before, so two requests
+    // are never taken as one.
     int requests = 0;
-    int ticks = 0;
     const QPixmap* left = nullptr;
     const QPixmap* right = nullptr;
+    const auto shown_in_decimal = [](int count) { return count / 10 * 16 + count % 10; };
     QTimer user;
-    user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, &main(), [&] {
-        ++ticks;
-        if (machine().cpu.interrupt_request != 0 || ticks < 5) {
+        if (value(kDualSevenSegPort) != shown_in_decimal(requests)) {
             return;
         }
         if (requests < 12) {
             main().dispatch_command("Interrupt");
             ++requests;
-            ticks = 0;
             return;
-        }
-        if (ticks < 10) {
-            return; // the routine of the last request writes its digits
         }
         user.stop();
         left = w.Dual_1()->picture();
         right = w.Dual_2()->picture();
         press("Reset");
     });
-    user.start();
+    user.start(0);
     run_with({});
     EXPECT_EQ(requests, 12);
     EXPECT_EQ(left, picture(digit_picture_id(1)));
@@ -133,8 +137,18 @@ TEST_F(WorkbenchLessons, InterruptLessonCountsInterruptsInDecimal) {
 TEST_F(WorkbenchLessons, InterruptLessonWithoutTheWorkbenchStopsWithTheDeviceError) {
     ASSERT_NO_FATAL_FAILURE(load_shipped_example("interrupt"));
     QString mode_after_box;
-    run_with({{100, [this] { main().dispatch_command("Interrupt"); }},
-              {400, [&] {
+    bool requested = false;
+    run_with({{[&] { return running(); },
+               [&] {
+                   main().dispatch_command("Interrupt");
+                   requested = true;
+               }},
+              // The box told, the machine waits for the user.
+              {[&] {
+                   return requested && !modal.boxes.empty() &&
+                          machine().status.machine_mode == MachineMode::Idle;
+               },
+               [&] {
                    mode_after_box = main().mode_status();
                    press("Reset");
                }}});

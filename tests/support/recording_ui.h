@@ -39,6 +39,7 @@ public:
     std::string io_button;
     int yields = 0;
     int waits = 0;
+    int beeps = 0;
 
     // Runs at every yield (after the count is taken); may change the machine.
     std::function<void()> on_yield;
@@ -120,6 +121,10 @@ public:
     void set_status_leds(int32_t byte) override {
         status_leds.push_back(byte);
         driver("set_status_leds", byte);
+    }
+    void beep() override {
+        ++beeps;
+        calls.emplace_back("beep");
     }
 
     MessageAnswer message_box(std::string_view text, std::string_view title, MessageIcon icon,
