@@ -4,6 +4,7 @@
 #include "asmlib/parse.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using tallyrig::testing::read_file;
 using tallyrig::testing::TempFolder;
+using tallyrig::testing::utf16;
 using tallyrig::testing::write_file;
 
 struct ParseResult {
@@ -359,18 +361,6 @@ TEST(OutputFiles, AnOutputNeverOverwritesItsOwnSource) {
     const std::string broken = folder.write("r.lst", "FOO\n");
     EXPECT_EQ(call_parse(broken).error_code, 1);
     EXPECT_EQ(read_file(broken), "FOO\n");
-}
-
-// UTF-16 as a desktop editor writes it, with or without its mark.
-std::string utf16(std::u16string_view text, bool big_endian, bool mark) {
-    std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += big_endian ? high : low;
-        bytes += big_endian ? low : high;
-    }
-    return bytes;
 }
 
 template <typename Text>

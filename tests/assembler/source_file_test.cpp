@@ -2,23 +2,12 @@
 // the file's line ends and encoding.
 #include "assembler/source_file.h"
 #include "tests/assembler/editor_fixture.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <sys/stat.h>
 
 namespace tallyrig::testing {
 namespace {
-
-// UTF-16 as a desktop editor writes it, with or without its mark.
-std::string utf16(std::u16string_view text, bool big_endian, bool mark) {
-    std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += big_endian ? high : low;
-        bytes += big_endian ? low : high;
-    }
-    return bytes;
-}
 
 // A thousand short lines ended by CR alone: longer than the longest line the editor shows.
 std::string cr_lines() {
