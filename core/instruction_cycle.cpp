@@ -202,10 +202,10 @@ void InstructionCycle::instruction_cycle(Regs& regs) {
     if (static_cast<uint32_t>(opcode) <= 0xFF) {
         // The tables' handlers work on the machine's registers, at home there while they run.
         lend_registers(regs);
-        const RegisterHome home = std::exchange(m_machine.m_registers, RegisterHome::Machine);
+        const RegisterHome home = std::exchange(state().registers, RegisterHome::Machine);
         (narrating<Narrate>(regs) ? Dispatch::kNarrated
                                   : Dispatch::kSilent)[static_cast<size_t>(opcode)](m_machine);
-        m_machine.m_registers = home;
+        state().registers = home;
         take_registers(regs);
     } else {
         execute_undefined<Narrate>(regs); // a never-written cell holds 256
@@ -246,7 +246,7 @@ void InstructionCycle::execute_beyond_ram(Machine& machine) {
 void Machine::run_stretch(int32_t budget) {
     InstructionCycle cycle(*this);
     InstructionCycle::LocalRegisters regs{cpu};
-    m_registers = RegisterHome::Locals;
+    cycle_state().registers = RegisterHome::Locals;
     for (;;) {
         cycle.instruction_cycle<false, true>(regs);
         if (--budget <= 0) {
@@ -268,7 +268,7 @@ void Machine::run_stretch(int32_t budget) {
         }
     }
     cpu = regs;
-    m_registers = RegisterHome::Machine;
+    cycle_state().registers = RegisterHome::Machine;
     cycle.write_told_lines();
 }
 
@@ -570,7 +570,7 @@ void InstructionCycle::execute(Regs& regs, const OpcodeInfo& op) {
         break;
     case Operation::Halt:
         lend_registers(regs);
-        m_machine.halt();
+        halt(m_machine);
         take_registers(regs);
         break;
     case Operation::Setim:
@@ -1219,19 +1219,28 @@ void InstructionCycle::conditional_jump(Regs& regs, const OpcodeInfo& op) {
 
 // HALT looks once after a yield, then waits for the event that ends it: a request already
 // pending (inside an interrupt routine, say) lets the next instruction run at once.
-void Machine::halt() {
-    const auto halted = [this] {
-        const MachineMode mode = status.machine_mode;
+void InstructionCycle::halt(Machine& machine) {
+    const auto halted = [&machine] {
+        const MachineMode mode = machine.status.machine_mode;
         return mode != MachineMode::Reset && mode != MachineMode::PowerOff &&
-               cpu.interrupt_request != 1;
+               machine.cpu.interrupt_request != 1;
     };
-    InstructionCycle::expect_registers_lent(*this);
-    cpu.instruction_register = 0;
-    m_ui.yield();
+    expect_registers_lent(machine);
+    machine.cpu.instruction_register = 0;
+    machine.ui().yield();
     while (halted()) {
-        cpu.instruction_register = 0;
-        m_ui.wait_for_event();
+        machine.cpu.instruction_register = 0;
+        machine.ui().wait_for_event();
     }
+}
+
+void InstructionCycle::write_kept_lines(Machine& machine) {
+    InstructionCycleState& kept = machine.cycle_state();
+    for (size_t i = 0; i < kept.told_count; ++i) {
+        const ToldLine& line = kept.told_lines[i];
+        machine.log_message(line.l, line.m, line.r, line.address, line.values);
+    }
+    kept.told_count = 0;
 }
 
 } // namespace tallyrig

@@ -3,6 +3,7 @@
 
 #include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 #include <algorithm>
 #include <array>
@@ -144,18 +145,10 @@ std::string Machine::substitute_format_code(int32_t position, FormatCodeKind kin
 }
 
 void Machine::log_message(int16_t l, int16_t m, int16_t r, int32_t address) {
-    write_lines(l, m, r, address, FormatValues::of(cpu));
+    log_message(l, m, r, address, FormatValues::of(cpu));
 }
 
-void Machine::write_told_lines() {
-    for (size_t i = 0; i < m_told_count; ++i) {
-        const ToldLine& line = m_told_lines[i];
-        write_lines(line.l, line.m, line.r, line.address, line.values);
-    }
-    m_told_count = 0;
-}
-
-void Machine::write_lines(int16_t l, int16_t m, int16_t r, int32_t address,
+void Machine::log_message(int16_t l, int16_t m, int16_t r, int32_t address,
                           const FormatValues& values) {
     if (log_tap) {
         log_tap(l, m, r, address);

@@ -4,6 +4,8 @@
 // instruction_cycle.cpp: the handlers are inlined into its loop, and their templates are that
 // file's own.
 #include "core/machine.h"
+#include "core/message_numbers.h"
+#include "core/user_interface.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 
 #include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 

@@ -2,6 +2,7 @@
 
 #include "common/screen_units.h"
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "shell/memory/walker_grid.h"
 #include "shell/memory/walker_model.h"
 #include "shell/pictures/walker_pictures.h"
