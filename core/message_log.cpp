@@ -14,7 +14,7 @@ namespace tallyrig {
 
 namespace {
 
-constexpr TextStyle kBaseStyle{10, kColourBlack, false};
+// A separator stands in the style of the header line it comes before.
 constexpr TextStyle kHeaderStyle{10, kColourBlack, false};
 constexpr TextStyle kMainStyle{10, kColourBlue, false};
 constexpr TextStyle kRemarkStyle{10, kColourRed, false};
@@ -186,7 +186,7 @@ void Machine::log_message(int16_t l, int16_t m, int16_t r, int32_t address,
 
     for (const Separator& s : kSeparators) {
         if (l_text.find(s.phrase) != std::string::npos) {
-            m_ui.append_message_text(s.text, kBaseStyle);
+            m_ui.append_message_text(s.text, kHeaderStyle);
         }
     }
     if (l > 0) {
