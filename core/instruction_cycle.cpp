@@ -363,14 +363,6 @@ bool InstructionCycle::guards_pass(Regs& regs, const OpcodeInfo& op) {
     return false;
 }
 
-void Machine::fetch_word_operand(int32_t selector) {
-    InstructionCycle(*this).fetch_word<true>(cpu, selector);
-}
-
-void Machine::fetch_byte_operand(int32_t selector) {
-    InstructionCycle(*this).fetch_byte<true>(cpu, selector);
-}
-
 template <bool Narrate, class Regs>
 void InstructionCycle::fetch_word(Regs& regs, int32_t selector) {
     // Message numbers of the three kinds of 16-bit read: before each byte, and the lines

@@ -79,8 +79,6 @@ public:
 
     // The instruction state machine: one instruction per call.
     void execute_instruction();
-    void fetch_word_operand(int32_t selector);
-    void fetch_byte_operand(int32_t selector);
     // What the cycle keeps from one call to the next: the cycle's alone to read and change.
     InstructionCycleState& cycle_state() { return m_cycle_state; }
 
