@@ -1,5 +1,6 @@
 // The memory bus: every byte the program reads or writes passes here.
 #include "core/instruction_cycle.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 

@@ -572,7 +572,7 @@ void InstructionCycle::execute(Regs& regs, const OpcodeInfo& op) {
         regs.flag_i = 1;
         regs.interrupt_request = 0; // a pending request is dropped
         lend_registers(regs);
-        ui().set_status_message(" ");
+        clear_interrupt_status(m_machine);
         take_registers(regs);
         break;
     case Operation::Clrim:
@@ -1136,7 +1136,7 @@ void InstructionCycle::return_from_interrupt(Regs& regs) {
     fetch_word<Narrate>(regs, kSelectStack);
     regs.interrupt_request = 0;
     lend_registers(regs);
-    ui().set_status_message(" ");
+    clear_interrupt_status(m_machine);
     take_registers(regs);
 }
 
@@ -1207,23 +1207,6 @@ void InstructionCycle::conditional_jump(Regs& regs, const OpcodeInfo& op) {
     fetch_word<Narrate>(regs, kSelectProgramCounter);
     regs.program_counter = regs.operand_address;
     jump_closing_lines<Narrate>(regs, op);
-}
-
-// HALT looks once after a yield, then waits for the event that ends it: a request already
-// pending (inside an interrupt routine, say) lets the next instruction run at once.
-void InstructionCycle::halt(Machine& machine) {
-    const auto halted = [&machine] {
-        const MachineMode mode = machine.status.machine_mode;
-        return mode != MachineMode::Reset && mode != MachineMode::PowerOff &&
-               machine.cpu.interrupt_request != 1;
-    };
-    expect_registers_lent(machine);
-    machine.cpu.instruction_register = 0;
-    machine.ui().yield();
-    while (halted()) {
-        machine.cpu.instruction_register = 0;
-        machine.ui().wait_for_event();
-    }
 }
 
 void InstructionCycle::write_kept_lines(Machine& machine) {

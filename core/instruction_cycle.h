@@ -4,7 +4,6 @@
 
 #include "core/machine.h"
 #include "core/opcode_table.h"
-#include "core/user_interface.h"
 
 #include <array>
 #include <cassert>
@@ -98,10 +97,6 @@ private:
     TALLYRIG_INLINE bool stepping() const { return m_machine.stepping(); }
     TALLYRIG_INLINE bool profiling() const { return m_machine.status.profiling_on == 1; }
     TALLYRIG_INLINE InstructionCycleState& state() { return m_machine.cycle_state(); }
-    UserInterface& ui() {
-        expect_registers_lent(m_machine);
-        return m_machine.ui();
-    }
 
     // Each opcode has its own handler, built from its table row at compile time; the steps
     // below are written once and folded into every handler, so they are inlined into it.
@@ -196,12 +191,17 @@ private:
     TALLYRIG_INLINE void read_byte(Regs& regs, int32_t selector);
     template <bool Narrate, class Regs>
     TALLYRIG_INLINE void write_byte(Regs& regs, int32_t selector, int32_t byte);
-    // The bus's rarer paths, out of the way of the common ROM and RAM read. (Static, as the
-    // beyond-RAM path is: a cycle of the caller's would need a place in memory.)
+    // The calls out of the cycle, each out of line (and static, as the beyond-RAM path is: a
+    // cycle of the caller's would need a place in memory). The bus's rarer paths, out of the way
+    // of the common ROM and RAM read, are the bus's (core/bus.cpp); the two that reach only the
+    // user interface are the run loop's (core/run_loop.cpp), so that a change to the interface
+    // does not compile the cycle again.
     static void read_beyond_ram(Machine& machine, int32_t address);
     static void write_outside_ram(Machine& machine, int32_t address, int32_t byte);
     // HALT's wait for a request, a reset or power-off.
     static void halt(Machine& machine);
+    // SETIM and RTI clear the status bar's note of an interrupt being serviced.
+    static void clear_interrupt_status(Machine& machine);
 
 #define TALLYRIG_STEP TALLYRIG_INLINE
 #define TALLYRIG_REGISTER_STEP                                                                     \
