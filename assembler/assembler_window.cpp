@@ -11,6 +11,7 @@
 #include "common/modal_seam.h"
 #include "common/screen_units.h"
 #include "common/single_instance.h"
+#include "common/toolbar_buttons.h"
 #include "core/text_helpers.h"
 
 #include <QAction>
@@ -81,24 +82,14 @@ constexpr MenuItem kMenuItems[] = {
     {"mnuhelp", "&Help", "mnuhelpAbout", "H&elp About", kNoKey, &Assembler::Help_About},
 };
 
-struct ToolbarButton {
-    const char* key;
-    const char* tooltip;
-};
-
 constexpr ToolbarButton kToolbarButtons[] = {
     {"New", "New File"},           {"Open", "Open File"}, {"Save", "Save File"},
     {"Assemble", "Assemble File"}, {"Print", "Print "},   {"Source", "View Source File"},
     {"List", "View List FIle"},
 };
 
-struct KeyCommand {
-    const char* key;
-    void (Assembler::*command)();
-};
-
 // Only the seven buttons above deliver keys; the other rows have no button.
-constexpr KeyCommand kToolbarCommands[] = {
+constexpr KeyAction<Assembler> kToolbarCommands[] = {
     {"New", &Assembler::Init_Editor},      {"Open", &Assembler::Open_File},
     {"Save", &Assembler::Save_File},       {"Assemble", &Assembler::assemble_from_toolbar},
     {"Cut", &Assembler::mnuCut_Click},     {"Find", &Assembler::Find_string},
@@ -258,22 +249,13 @@ void Assembler::build_toolbar() {
     m_toolbar->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (const ToolbarButton& button : kToolbarButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = m_toolbar->addAction(editor_picture(key), key);
-        action->setObjectName(QStringLiteral("Toolbar1_") + key);
-        action->setToolTip(QString::fromLatin1(button.tooltip));
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
+    add_toolbar_buttons(*m_toolbar, kToolbarButtons, &editor_picture,
+                        [this](const QString& key) { Toolbar1_ButtonClick(key); });
 }
 
 void Assembler::Toolbar1_ButtonClick(const QString& key) {
-    for (const KeyCommand& entry : kToolbarCommands) {
-        if (key == QLatin1String(entry.key)) {
-            (this->*entry.command)();
-            return;
-        }
+    if (const KeyAction<Assembler>* entry = find_key(kToolbarCommands, key)) {
+        (this->*entry->action)();
     }
 }
 

@@ -3,6 +3,8 @@
 // nothing, on a tight loop and on a program mixing every addressing mode. Each benchmark times
 // the two in turn, run after run, and gives their ratio from the same run.
 #include "bench/bench_programs.h"
+#include "core/message_log.h"
+#include "core/user_interface.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

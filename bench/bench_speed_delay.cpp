@@ -2,6 +2,8 @@
 // many instructions a second the machine runs at settings of the speed scroll bar with the
 // shipped multiplier.
 #include "core/machine.h"
+#include "core/message_log.h"
+#include "core/user_interface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // window ever waiting for a user.
 #pragma once
 
-#include "core/user_interface.h"
+#include "core/user_interface_types.h"
 
 #include <QFont>
 #include <QString>

@@ -1,5 +1,6 @@
 // The memory bus: every byte the program reads or writes passes here.
 #include "core/instruction_cycle.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 
@@ -50,44 +51,44 @@ void Machine::write_memory_byte(int32_t selector, int32_t byte) {
     InstructionCycle(*this).write_byte<true>(cpu, selector, byte);
 }
 
-void Machine::read_beyond_ram(int32_t address) {
-    InstructionCycle::expect_registers_lent(*this);
+void InstructionCycle::read_beyond_ram(Machine& machine, int32_t address) {
+    expect_registers_lent(machine);
     if (is_input_port(address)) {
-        MemoryCell& port = memory_cells[static_cast<size_t>(address)];
-        cpu.data_register = port.value;
+        MemoryCell& port = machine.memory_cells[static_cast<size_t>(address)];
+        machine.cpu.data_register = port.value;
         if (address == kKeyboardPort) {
             // Reading consumes the key; a key pressed during the yield arrives afresh.
             if (port.value != kNoKeyboardKey) {
                 port.value = kNoKeyboardKey;
             }
-            m_ui.yield();
+            machine.ui().yield();
         } else if (address == kKeypadPort) {
             if (port.value != kNoKeyWaiting) {
                 const int32_t taken = port.value;
                 port.value = kNoKeyWaiting;
-                if (windows.ioport_window_open == kTrue) {
-                    status.old_io_button_value = taken;
-                    status.old_io_button_annotation = m_ui.io_button_annotation();
-                    m_ui.set_io_button_annotation("---");
+                if (machine.windows.ioport_window_open == kTrue) {
+                    machine.status.old_io_button_value = taken;
+                    machine.status.old_io_button_annotation = machine.ui().io_button_annotation();
+                    machine.ui().set_io_button_annotation("---");
                 }
             }
-            m_ui.yield();
+            machine.ui().yield();
         }
         return;
     }
     // Output ports and the unmapped top leave the data register as it was.
-    if (stepping()) {
-        log_message(kMsgNone, kMsgNoValidByte, kMsgNone, 0);
+    if (machine.stepping()) {
+        machine.log_message(kMsgNone, kMsgNoValidByte, kMsgNone, 0);
     }
 }
 
-void Machine::write_outside_ram(int32_t address, int32_t byte) {
-    InstructionCycle::expect_registers_lent(*this);
+void InstructionCycle::write_outside_ram(Machine& machine, int32_t address, int32_t byte) {
+    expect_registers_lent(machine);
     if (is_output_port(address)) {
-        write_output_port(address, byte);
+        machine.write_output_port(address, byte);
     }
-    if (stepping()) {
-        log_message(kMsgNone, kMsgNotRamAddress, kMsgNone, 0);
+    if (machine.stepping()) {
+        machine.log_message(kMsgNone, kMsgNotRamAddress, kMsgNone, 0);
     }
 }
 

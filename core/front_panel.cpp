@@ -2,7 +2,9 @@
 // act through these operations, so a key's effect on the machine reads here in one place.
 #include "core/assembly_dump.h"
 #include "core/machine.h"
+#include "core/ram_image.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 

@@ -202,10 +202,10 @@ void InstructionCycle::instruction_cycle(Regs& regs) {
     if (static_cast<uint32_t>(opcode) <= 0xFF) {
         // The tables' handlers work on the machine's registers, at home there while they run.
         lend_registers(regs);
-        const RegisterHome home = std::exchange(m_machine.m_registers, RegisterHome::Machine);
+        const RegisterHome home = std::exchange(state().registers, RegisterHome::Machine);
         (narrating<Narrate>(regs) ? Dispatch::kNarrated
                                   : Dispatch::kSilent)[static_cast<size_t>(opcode)](m_machine);
-        m_machine.m_registers = home;
+        state().registers = home;
         take_registers(regs);
     } else {
         execute_undefined<Narrate>(regs); // a never-written cell holds 256
@@ -246,7 +246,7 @@ void InstructionCycle::execute_beyond_ram(Machine& machine) {
 void Machine::run_stretch(int32_t budget) {
     InstructionCycle cycle(*this);
     InstructionCycle::LocalRegisters regs{cpu};
-    m_registers = RegisterHome::Locals;
+    cycle_state().registers = RegisterHome::Locals;
     for (;;) {
         cycle.instruction_cycle<false, true>(regs);
         if (--budget <= 0) {
@@ -268,7 +268,7 @@ void Machine::run_stretch(int32_t budget) {
         }
     }
     cpu = regs;
-    m_registers = RegisterHome::Machine;
+    cycle_state().registers = RegisterHome::Machine;
     cycle.write_told_lines();
 }
 
@@ -361,14 +361,6 @@ bool InstructionCycle::guards_pass(Regs& regs, const OpcodeInfo& op) {
     m_machine.state_machine_error(reason);
     take_registers(regs);
     return false;
-}
-
-void Machine::fetch_word_operand(int32_t selector) {
-    InstructionCycle(*this).fetch_word<true>(cpu, selector);
-}
-
-void Machine::fetch_byte_operand(int32_t selector) {
-    InstructionCycle(*this).fetch_byte<true>(cpu, selector);
 }
 
 template <bool Narrate, class Regs>
@@ -570,7 +562,7 @@ void InstructionCycle::execute(Regs& regs, const OpcodeInfo& op) {
         break;
     case Operation::Halt:
         lend_registers(regs);
-        m_machine.halt();
+        halt(m_machine);
         take_registers(regs);
         break;
     case Operation::Setim:
@@ -580,7 +572,7 @@ void InstructionCycle::execute(Regs& regs, const OpcodeInfo& op) {
         regs.flag_i = 1;
         regs.interrupt_request = 0; // a pending request is dropped
         lend_registers(regs);
-        ui().set_status_message(" ");
+        clear_interrupt_status(m_machine);
         take_registers(regs);
         break;
     case Operation::Clrim:
@@ -1144,7 +1136,7 @@ void InstructionCycle::return_from_interrupt(Regs& regs) {
     fetch_word<Narrate>(regs, kSelectStack);
     regs.interrupt_request = 0;
     lend_registers(regs);
-    ui().set_status_message(" ");
+    clear_interrupt_status(m_machine);
     take_registers(regs);
 }
 
@@ -1217,21 +1209,13 @@ void InstructionCycle::conditional_jump(Regs& regs, const OpcodeInfo& op) {
     jump_closing_lines<Narrate>(regs, op);
 }
 
-// HALT looks once after a yield, then waits for the event that ends it: a request already
-// pending (inside an interrupt routine, say) lets the next instruction run at once.
-void Machine::halt() {
-    const auto halted = [this] {
-        const MachineMode mode = status.machine_mode;
-        return mode != MachineMode::Reset && mode != MachineMode::PowerOff &&
-               cpu.interrupt_request != 1;
-    };
-    InstructionCycle::expect_registers_lent(*this);
-    cpu.instruction_register = 0;
-    m_ui.yield();
-    while (halted()) {
-        cpu.instruction_register = 0;
-        m_ui.wait_for_event();
+void InstructionCycle::write_kept_lines(Machine& machine) {
+    InstructionCycleState& kept = machine.cycle_state();
+    for (size_t i = 0; i < kept.told_count; ++i) {
+        const ToldLine& line = kept.told_lines[i];
+        machine.log_message(line.l, line.m, line.r, line.address, line.values);
     }
+    kept.told_count = 0;
 }
 
 } // namespace tallyrig

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/machine.h"
+#include "core/opcode_table.h"
 
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 // The pieces of the instruction cycle are folded into every handler and the silent handlers
@@ -26,11 +28,6 @@
 #endif
 
 namespace tallyrig {
-
-// The RUN stretch works on a copy of the registers in locals. A call out of the cycle (a
-// port, an error, a wait: anything that may yield) sees and changes `cpu`, so the stretch
-// lends its registers back around it and takes them again after.
-enum class Machine::RegisterHome : uint8_t { Machine, Locals, Lent };
 
 namespace detail {
 // The lines that name a bus access's address, by selector.
@@ -81,8 +78,6 @@ public:
 
 private:
     friend class Machine;
-    using RegisterHome = Machine::RegisterHome;
-    static_assert(RegisterHome{} == RegisterHome::Machine, "a new machine has its registers");
 
     // An operand address as the addressing mode worked it out: the effective address and,
     // for the indirect forms, the address of the pointer (-1 when there is none).
@@ -94,17 +89,14 @@ private:
     // A call out of the cycle may yield, and a view may then change `cpu`; made while the
     // registers are in locals, that change would be lost when the cycle goes on with its own.
     // Every call out passes here, and a debug build holds it to having lent them back.
-    static void expect_registers_lent([[maybe_unused]] const Machine& machine) {
-        assert(machine.m_registers != RegisterHome::Locals);
+    static void expect_registers_lent([[maybe_unused]] Machine& machine) {
+        assert(machine.cycle_state().registers != RegisterHome::Locals);
     }
 
     // The machine as the steps use it.
     TALLYRIG_INLINE bool stepping() const { return m_machine.stepping(); }
     TALLYRIG_INLINE bool profiling() const { return m_machine.status.profiling_on == 1; }
-    UserInterface& ui() {
-        expect_registers_lent(m_machine);
-        return m_machine.m_ui;
-    }
+    TALLYRIG_INLINE InstructionCycleState& state() { return m_machine.cycle_state(); }
 
     // Each opcode has its own handler, built from its table row at compile time; the steps
     // below are written once and folded into every handler, so they are inlined into it.
@@ -163,17 +155,19 @@ private:
             // No instruction tells as many lines as there is room for (a test holds every
             // opcode to it), so the index is not tested here: even a test of it on this rare
             // path slows the common path of the RUN stretch by several percent.
-            assert(m_machine.m_told_count < Machine::kToldLinesMax);
-            m_machine.m_told_lines[m_machine.m_told_count++] = {left, middle, right, address,
-                                                                FormatValues::of(m_machine.cpu)};
+            InstructionCycleState& kept = state();
+            assert(kept.told_count < InstructionCycleState::kToldLinesMax);
+            kept.told_lines[kept.told_count++] = {left, middle, right, address,
+                                                  FormatValues::of(m_machine.cpu)};
         }
     }
     // The lines kept are written before the machine does anything else.
     TALLYRIG_INLINE void write_told_lines() {
-        if (m_machine.m_told_count != 0) [[unlikely]] {
-            m_machine.write_told_lines();
+        if (state().told_count != 0) [[unlikely]] {
+            write_kept_lines(m_machine);
         }
     }
+    [[gnu::noinline]] static void write_kept_lines(Machine& machine);
     // The lines that name the address of a read or a write.
     template <bool Narrate>
     TALLYRIG_INLINE void tell_address(const detail::BusLines& lines);
@@ -197,6 +191,17 @@ private:
     TALLYRIG_INLINE void read_byte(Regs& regs, int32_t selector);
     template <bool Narrate, class Regs>
     TALLYRIG_INLINE void write_byte(Regs& regs, int32_t selector, int32_t byte);
+    // The calls out of the cycle, each out of line (and static, as the beyond-RAM path is: a
+    // cycle of the caller's would need a place in memory). The bus's rarer paths, out of the way
+    // of the common ROM and RAM read, are the bus's (core/bus.cpp); the two that reach only the
+    // user interface are the run loop's (core/run_loop.cpp), so that a change to the interface
+    // does not compile the cycle again.
+    static void read_beyond_ram(Machine& machine, int32_t address);
+    static void write_outside_ram(Machine& machine, int32_t address, int32_t byte);
+    // HALT's wait for a request, a reset or power-off.
+    static void halt(Machine& machine);
+    // SETIM and RTI clear the status bar's note of an interrupt being serviced.
+    static void clear_interrupt_status(Machine& machine);
 
 #define TALLYRIG_STEP TALLYRIG_INLINE
 #define TALLYRIG_REGISTER_STEP                                                                     \
@@ -332,17 +337,17 @@ private:
 // Lending comes before every call out of the cycle, and before a narrated handler from the
 // tables: the lines kept so far come first.
 inline void InstructionCycle::lend_registers(const CpuRegisters& regs) {
-    if (m_machine.m_registers == RegisterHome::Locals) {
+    if (RegisterHome& home = state().registers; home == RegisterHome::Locals) {
         m_machine.cpu = regs;
-        m_machine.m_registers = RegisterHome::Lent;
+        home = RegisterHome::Lent;
     }
     write_told_lines();
 }
 
 inline void InstructionCycle::take_registers(CpuRegisters& regs) {
-    if (m_machine.m_registers == RegisterHome::Lent) {
+    if (RegisterHome& home = state().registers; home == RegisterHome::Lent) {
         regs = m_machine.cpu;
-        m_machine.m_registers = RegisterHome::Locals;
+        home = RegisterHome::Locals;
     }
 }
 
@@ -411,7 +416,7 @@ inline void InstructionCycle::read_byte(Regs& regs, int32_t selector) {
         return;
     }
     lend_registers(regs);
-    m_machine.read_beyond_ram(address);
+    read_beyond_ram(m_machine, address);
     take_registers(regs);
 }
 
@@ -441,7 +446,7 @@ inline void InstructionCycle::write_byte(Regs& regs, int32_t selector, int32_t b
         return;
     }
     lend_registers(regs);
-    m_machine.write_outside_ram(address, byte);
+    write_outside_ram(m_machine, address, byte);
     take_registers(regs);
 }
 

@@ -1,5 +1,8 @@
 #include "core/machine.h"
 
+#include "core/message_numbers.h"
+#include "core/user_interface.h"
+
 namespace tallyrig {
 
 namespace {

@@ -3,19 +3,21 @@
 // The instruction cycle's machinery is core's own, in core/instruction_cycle.h.
 #pragma once
 
+#include "core/instruction_cycle_state.h"
 #include "core/machine_state.h"
 #include "core/message_log.h"
-#include "core/opcode_table.h"
-#include "core/ram_image.h"
-#include "core/user_interface.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace tallyrig {
+
+// What the machine only names; the files that use them include their headers.
+class UserInterface;
+struct RamImageResult;
+struct OldRamImageResult;
 
 // Address register of a bus access.
 enum OperandSelector : int32_t {
@@ -77,8 +79,8 @@ public:
 
     // The instruction state machine: one instruction per call.
     void execute_instruction();
-    void fetch_word_operand(int32_t selector);
-    void fetch_byte_operand(int32_t selector);
+    // What the cycle keeps from one call to the next: the cycle's alone to read and change.
+    InstructionCycleState& cycle_state() { return m_cycle_state; }
 
     // The run loop and its helpers.
     void Maincpu();
@@ -140,11 +142,10 @@ public:
 
     void state_machine_error(StateMachineError reason);
 
-    // One group of micro-step lines; callers call it only in STEP mode.
+    // One group of micro-step lines; callers call it only in STEP mode. Its format codes show
+    // the registers as they are, or as they were when a silent instruction told the line.
     void log_message(int16_t l, int16_t m, int16_t r, int32_t address);
-    // The most lines a silent instruction keeps to write after its mode turned STEP; every
-    // instruction tells fewer.
-    static constexpr size_t kToldLinesMax = 128;
+    void log_message(int16_t l, int16_t m, int16_t r, int32_t address, const FormatValues& values);
     std::string substitute_format_code(int32_t position, FormatCodeKind kind,
                                        const std::string& text, int32_t address,
                                        const FormatValues& values) const;
@@ -154,32 +155,6 @@ public:
     int32_t status_byte() const;
 
 private:
-    // The instruction cycle's steps (core/instruction_cycle.h) work on the machine's own state;
-    // they live in a header of core's own, so that a change to them rebuilds only core.
-    friend class InstructionCycle;
-    // Where the registers are while the cycle runs: the RUN stretch keeps them in locals.
-    enum class RegisterHome : uint8_t;
-
-    // HALT's wait for a request, a reset or power-off.
-    void halt();
-
-    // The bus's rarer paths, out of the way of the common ROM and RAM read.
-    void read_beyond_ram(int32_t address);
-    void write_outside_ram(int32_t address, int32_t byte);
-
-    // A line a silent instruction tells once a call out has turned the mode to STEP. It waits,
-    // with the values its texts show, for the instruction's next call out or its end: so the
-    // silent form writes no line itself, and its registers need not outlive a call there.
-    struct ToldLine {
-        int16_t l = 0;
-        int16_t m = 0;
-        int16_t r = 0;
-        int32_t address = 0;
-        FormatValues values;
-    };
-    void write_lines(int16_t l, int16_t m, int16_t r, int32_t address, const FormatValues& values);
-    [[gnu::noinline]] void write_told_lines();
-
     // Run loop pieces.
     bool can_run_on() const;
     void run_stretch(int32_t budget);
@@ -196,9 +171,7 @@ private:
     UserInterface& m_ui;
     MessageCatalog& m_messages;
     int m_run_loop_depth = 0;
-    RegisterHome m_registers{}; // in `cpu`
-    size_t m_told_count = 0;
-    std::array<ToldLine, kToldLinesMax> m_told_lines{};
+    InstructionCycleState m_cycle_state;
     uint32_t m_mode_presses = 0;
 };
 

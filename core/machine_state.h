@@ -42,7 +42,8 @@ inline constexpr int32_t kOutputPortStart = 0xF020;
 inline constexpr int32_t kOutputPortEnd = 0xF03F;
 inline constexpr int32_t kProgramStart = 0x4000;
 
-// Ports.
+// Ports. The workbench's upper bank of switches (switch_2_bit*) is switch panel 2, its lower
+// bank (switch_1_bit*) switch panel 1.
 inline constexpr int32_t kSwitchPanel2Port = 0xF000;
 inline constexpr int32_t kSwitchPanel1Port = 0xF001;
 inline constexpr int32_t kKeyboardPort = 0xF008;

@@ -3,6 +3,7 @@
 
 #include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@ namespace tallyrig {
 
 namespace {
 
-constexpr TextStyle kBaseStyle{10, kColourBlack, false};
+// A separator stands in the style of the header line it comes before.
 constexpr TextStyle kHeaderStyle{10, kColourBlack, false};
 constexpr TextStyle kMainStyle{10, kColourBlue, false};
 constexpr TextStyle kRemarkStyle{10, kColourRed, false};
@@ -141,18 +142,10 @@ std::string Machine::substitute_format_code(int32_t position, FormatCodeKind kin
 }
 
 void Machine::log_message(int16_t l, int16_t m, int16_t r, int32_t address) {
-    write_lines(l, m, r, address, FormatValues::of(cpu));
+    log_message(l, m, r, address, FormatValues::of(cpu));
 }
 
-void Machine::write_told_lines() {
-    for (size_t i = 0; i < m_told_count; ++i) {
-        const ToldLine& line = m_told_lines[i];
-        write_lines(line.l, line.m, line.r, line.address, line.values);
-    }
-    m_told_count = 0;
-}
-
-void Machine::write_lines(int16_t l, int16_t m, int16_t r, int32_t address,
+void Machine::log_message(int16_t l, int16_t m, int16_t r, int32_t address,
                           const FormatValues& values) {
     if (log_tap) {
         log_tap(l, m, r, address);
@@ -190,7 +183,7 @@ void Machine::write_lines(int16_t l, int16_t m, int16_t r, int32_t address,
 
     for (const Separator& s : kSeparators) {
         if (l_text.find(s.phrase) != std::string::npos) {
-            m_ui.append_message_text(s.text, kBaseStyle);
+            m_ui.append_message_text(s.text, kHeaderStyle);
         }
     }
     if (l > 0) {

@@ -3,7 +3,10 @@
 // RUN's stretch (run_stretch), many instructions between two yields, lives in
 // instruction_cycle.cpp: the handlers are inlined into its loop, and their templates are that
 // file's own.
+#include "core/instruction_cycle.h"
 #include "core/machine.h"
+#include "core/message_numbers.h"
+#include "core/user_interface.h"
 
 #include <cstdint>
 
@@ -284,6 +287,30 @@ void Machine::leave_for_reset() {
     m_ui.show_mode_status();
     reset_cpu();
     m_ui.yield();
+}
+
+// HALT looks once after a yield, then waits for the event that ends it: a request already
+// pending (inside an interrupt routine, say) lets the next instruction run at once.
+void InstructionCycle::halt(Machine& machine) {
+    const auto halted = [&machine] {
+        const MachineMode mode = machine.status.machine_mode;
+        return mode != MachineMode::Reset && mode != MachineMode::PowerOff &&
+               machine.cpu.interrupt_request != 1;
+    };
+    expect_registers_lent(machine);
+    machine.cpu.instruction_register = 0;
+    machine.ui().yield();
+    while (halted()) {
+        machine.cpu.instruction_register = 0;
+        machine.ui().wait_for_event();
+    }
+}
+
+// The status bar's note of an interrupt being serviced (service_interrupt) goes when the program
+// allows interrupts again.
+void InstructionCycle::clear_interrupt_status(Machine& machine) {
+    expect_registers_lent(machine);
+    machine.ui().set_status_message(" ");
 }
 
 } // namespace tallyrig

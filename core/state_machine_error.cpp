@@ -1,5 +1,6 @@
 #include "core/instruction_cycle.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 #include <array>
 #include <string_view>

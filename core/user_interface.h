@@ -4,28 +4,13 @@
 // the Qt shell overrides what it shows and tests record the calls.
 #pragma once
 
+#include "core/user_interface_types.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tallyrig {
-
-enum class MessageIcon { None, Critical, Question, Exclamation, Information };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
-
-// Keys of the front panel whose look the run loop keeps.
-enum class PanelKey { Power, Reset, Step, Run };
-
-// Columns of the memory walker grid.
-enum class WalkerColumn { Breakpoint = 0, Marker = 1, Address = 2, Value = 3 };
-
-// The style of a piece of text appended to the message log.
-struct TextStyle {
-    int font_size = 10;
-    uint32_t colour = 0; // 0x00BBGGRR
-    bool bold = false;
-};
 
 class UserInterface {
 public:

@@ -3,6 +3,7 @@
 // writes only where a program may write, and two machines given the same input end alike.
 #include "core/machine.h"
 #include "core/message_log.h"
+#include "core/user_interface.h"
 #include "fuzz/fuzz_check.h"
 
 #include <algorithm>

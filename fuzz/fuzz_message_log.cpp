@@ -3,6 +3,7 @@
 // remark lines exactly the first occurrence of each format code.
 #include "core/machine.h"
 #include "core/message_log.h"
+#include "core/user_interface.h"
 #include "fuzz/fuzz_check.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 #include <cmath>
 #include <filesystem>

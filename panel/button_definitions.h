@@ -5,7 +5,6 @@
 
 #include "core/folders.h"
 #include "core/profile.h"
-#include "core/user_interface.h"
 
 #include <array>
 #include <cstddef>
@@ -15,6 +14,8 @@
 #include <string_view>
 
 namespace tallyrig {
+
+class UserInterface;
 
 inline constexpr int kProgrammableKeyCount = 70;
 inline constexpr std::size_t kAnnotationWidth = 5;

@@ -1,6 +1,7 @@
 #include "panel/calc_popup.h"
 
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 #include "panel/calculator.h"
 
 #include <QCloseEvent>

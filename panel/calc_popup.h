@@ -4,7 +4,6 @@
 // is saved. A right click on another key retargets the open editor.
 #pragma once
 
-#include "core/user_interface.h"
 #include "panel/button_definitions.h"
 
 #include <QWidget>
@@ -17,6 +16,7 @@ class QPushButton;
 namespace tallyrig {
 
 class Calculator;
+class UserInterface;
 
 class Calc_popup : public QWidget {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "common/caption_colour.h"
 #include "common/screen_units.h"
 #include "common/window_placement.h"
+#include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 #include "panel/calc_popup.h"
 #include "panel/caption_key.h"
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "core/folders.h"
-#include "core/machine.h"
+#include "core/machine_state.h"
+#include "core/user_interface_types.h"
 #include "panel/button_definitions.h"
 
 #include <QPointer>
@@ -21,7 +22,9 @@ namespace tallyrig {
 
 class Calc_popup;
 struct DeviceTables;
+class Machine;
 struct TextTerminal;
+class UserInterface;
 class WorkbenchDevices;
 
 inline constexpr int kDisplayWidth = 23; // characters

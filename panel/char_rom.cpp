@@ -1,6 +1,7 @@
 #include "panel/char_rom.h"
 
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 #include <QImageReader>
 #include <QString>

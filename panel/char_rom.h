@@ -2,13 +2,14 @@
 #pragma once
 
 #include "core/folders.h"
-#include "core/user_interface.h"
 #include "panel/char_rom_glyphs.h"
 
 #include <QImage>
 #include <filesystem>
 
 namespace tallyrig {
+
+class UserInterface;
 
 inline constexpr const char* kDefaultCharRomName = "default.cro";
 

@@ -1,7 +1,9 @@
 // The front panel's command routine: every key acts through command_pass. What a key does to the
 // machine is the machine's own operation; here the panel keeps its keys, LEDs and display in
 // step around it.
+#include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 #include "panel/calculator.h"
 #include "panel/devices/device_tables.h"
 #include "panel/devices/text_terminal.h"

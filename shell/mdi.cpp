@@ -276,15 +276,8 @@ void MDI::build_toolbar() {
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
-    for (const ToolbarButton& button : kToolbarButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action =
-            toolbar->addAction(toolbar_picture(key), QString::fromLatin1(button.text));
-        action->setObjectName(QStringLiteral("Toolbar1_") + key);
-        action->setToolTip(QString::fromLatin1(button.tooltip));
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { toolbar_button_click(key); });
-    }
+    add_toolbar_buttons(*toolbar, kToolbarButtons, &toolbar_picture,
+                        [this](const QString& key) { toolbar_button_click(key); });
 }
 
 void MDI::build_status_bar() {
@@ -309,10 +302,8 @@ void MDI::build_status_bar() {
 }
 
 std::optional<QString> MDI::toolbar_command(const QString& key) {
-    for (const KeyCommand& entry : kToolbarCommands) {
-        if (key == QLatin1String(entry.key)) {
-            return QString::fromLatin1(entry.command);
-        }
+    if (const KeyCommand* entry = find_key(kToolbarCommands, key)) {
+        return QString::fromLatin1(entry->command);
     }
     return std::nullopt;
 }

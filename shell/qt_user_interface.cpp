@@ -3,9 +3,7 @@
 #include "common/desktop_actions.h"
 #include "common/modal_seam.h"
 #include "core/machine.h"
-#include "panel/calculator.h"
 #include "panel/devices/terminal.h"
-#include "panel/devices/workbench_devices.h"
 #include "shell/mdi.h"
 #include "shell/memory/mdisplay.h"
 #include "shell/memory/walker_model.h"
@@ -76,10 +74,6 @@ void QtUserInterface::attach(Machine* machine, MDI* main_window) {
 
 void QtUserInterface::attach_terminal(TextTerminal* terminal) {
     m_terminal = terminal;
-}
-
-void QtUserInterface::attach_workbench(WorkbenchDevices* workbench) {
-    m_workbench = workbench;
 }
 
 // The paint comes from a timer, so it also happens when the run loop has returned to the
@@ -283,18 +277,6 @@ Calculator* QtUserInterface::front_panel() {
     return m_main != nullptr ? m_main->loaded_front_panel() : nullptr;
 }
 
-void QtUserInterface::set_key_caption_colour(PanelKey key, uint32_t colour) {
-    if (Calculator* panel = front_panel()) {
-        panel->set_key_caption_colour(key, colour);
-    }
-}
-
-void QtUserInterface::set_key_enabled(PanelKey key, bool enabled) {
-    if (Calculator* panel = front_panel()) {
-        panel->set_key_enabled(key, enabled);
-    }
-}
-
 std::string QtUserInterface::io_button_annotation() {
     if (m_main != nullptr && m_main->ioport_window() != nullptr) {
         return m_main->ioport_window()->io_button_annotation().toStdString();
@@ -323,46 +305,9 @@ void QtUserInterface::clear_gatherer_output_file_name() {
     }
 }
 
-void QtUserInterface::write_8bit_led_display(int16_t byte) {
-    if (m_workbench != nullptr) {
-        m_workbench->write_8bit_led_display(byte);
-    }
-}
-
-void QtUserInterface::write_7seg_unencoded(int16_t byte) {
-    if (m_workbench != nullptr) {
-        m_workbench->write_7seg_unencoded(byte);
-    }
-}
-
-void QtUserInterface::write_7seg_decoded(int16_t byte) {
-    if (m_workbench != nullptr) {
-        m_workbench->write_7seg_decoded(byte);
-    }
-}
-
-void QtUserInterface::Led1_Device_Driver(int16_t byte) {
-    if (m_workbench != nullptr) {
-        m_workbench->Led1_Device_Driver(byte);
-    }
-}
-
 void QtUserInterface::terminal_write_char(int32_t byte) {
     if (m_terminal != nullptr) {
         m_terminal->terminal_write_char(byte);
-    }
-}
-
-void QtUserInterface::display_character(std::string_view text, int32_t byte) {
-    // The front panel echoes the byte into the I/O port window itself.
-    if (Calculator* panel = front_panel()) {
-        panel->display_character(qview(text), byte);
-    }
-}
-
-void QtUserInterface::set_status_leds(int32_t byte) {
-    if (Calculator* panel = front_panel()) {
-        panel->set_status_leds(byte);
     }
 }
 

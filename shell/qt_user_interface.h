@@ -4,8 +4,8 @@
 // state, which a timer does at screen rate.
 #pragma once
 
-#include "core/user_interface.h"
 #include "panel/devices/text_terminal.h"
+#include "panel/panel_interface.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,17 +18,15 @@ class Machine;
 class MDI;
 class ModalSeam;
 class Terminal;
-class WorkbenchDevices;
 class mDisplay;
 
-class QtUserInterface : public UserInterface, public TerminalHost {
+class QtUserInterface : public PanelInterface, public TerminalHost {
 public:
     QtUserInterface(ModalSeam& modal, DesktopActions& desktop);
 
     // The machine and main window exist after this object; the application connects them.
     void attach(Machine* machine, MDI* main_window);
     void attach_terminal(TextTerminal* terminal);
-    void attach_workbench(WorkbenchDevices* workbench);
 
     // The clock the throttle and the paints go by, in nanoseconds from any start; tests give one
     // whose time they set. The throttle measures afresh on it.
@@ -57,22 +55,13 @@ public:
     void set_walker_back_colour(uint32_t colour) override;
     void refresh_walker() override;
 
-    void set_key_caption_colour(PanelKey key, uint32_t colour) override;
-    void set_key_enabled(PanelKey key, bool enabled) override;
-
     std::string io_button_annotation() override;
     void set_io_button_annotation(std::string_view text) override;
     void set_io_button(std::string_view text) override;
 
     void clear_gatherer_output_file_name() override;
 
-    void write_8bit_led_display(int16_t byte) override;
-    void write_7seg_unencoded(int16_t byte) override;
-    void write_7seg_decoded(int16_t byte) override;
-    void Led1_Device_Driver(int16_t byte) override;
     void terminal_write_char(int32_t byte) override;
-    void display_character(std::string_view text, int32_t byte) override;
-    void set_status_leds(int32_t byte) override;
     // The machine's and the terminal's bell alike: the desktop's.
     void beep() override;
 
@@ -91,7 +80,7 @@ public:
 private:
     // The front panel the machine writes into; a closed one comes back. Null before the main
     // window exists.
-    Calculator* front_panel();
+    Calculator* front_panel() override;
     void restart_throttle();
     void schedule_paint();
     mDisplay* walker() const;
@@ -103,7 +92,6 @@ private:
     Machine* m_machine = nullptr;
     MDI* m_main = nullptr;
     TextTerminal* m_terminal = nullptr;
-    WorkbenchDevices* m_workbench = nullptr;
 
     bool m_registers_dirty = false;
     bool m_ioport_dirty = false;

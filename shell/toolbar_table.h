@@ -1,24 +1,20 @@
 // The main window's toolbar as data: the buttons it shows and the command each key sends.
 #pragma once
 
-namespace tallyrig {
+#include "common/toolbar_buttons.h"
 
-struct ToolbarButton {
-    const char* key;
-    const char* text;
-    const char* tooltip;
-};
+namespace tallyrig {
 
 // The Interrupt button carries both of its texts: one as its caption, one as its tooltip.
 inline constexpr ToolbarButton kToolbarButtons[] = {
-    {"Mem", "Mem", "Memory Walker Display"},
-    {"Reg", "Reg", "CPU Register Display"},
-    {"IOPort", "I/O", "I/O Ports Display"},
-    {"Message", "Msg", "Message Display"},
-    {"Assembler", "Asm", "Assembler / Editor"},
-    {"Interrupt", "Interrupt Request", "Interupt Generator"},
-    {"Notepad", "Notepad", "Notepad Editor"},
-    {"WEB", "WEB", "Connect to the WWW"},
+    {"Mem", "Memory Walker Display", "Mem"},
+    {"Reg", "CPU Register Display", "Reg"},
+    {"IOPort", "I/O Ports Display", "I/O"},
+    {"Message", "Message Display", "Msg"},
+    {"Assembler", "Assembler / Editor", "Asm"},
+    {"Interrupt", "Interupt Generator", "Interrupt Request"},
+    {"Notepad", "Notepad Editor", "Notepad"},
+    {"WEB", "Connect to the WWW", "WEB"},
 };
 
 struct KeyCommand {

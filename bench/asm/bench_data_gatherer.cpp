@@ -5,6 +5,8 @@
 #include "bench/asm/five_thousand_lines.h"
 #include "core/assembly_dump.h"
 #include "core/machine.h"
+#include "core/message_log.h"
+#include "core/user_interface.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

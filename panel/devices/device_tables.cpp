@@ -2,18 +2,20 @@
 
 #include "core/machine.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 
 DeviceTables::DeviceTables() {
-    const auto fixed = [this](int n, int32_t port, const char* name) {
-        output_devices[static_cast<std::size_t>(n)].port = port;
-        output_devices[static_cast<std::size_t>(n)].name = name;
+    const auto fixed = [this](int32_t port, const char* name) {
+        DeviceRecord& record = output(output_record(port));
+        record.port = port;
+        record.name = name;
     };
-    fixed(kLed8BitDevice, kLed8BitPort, "8-Bit LED Display");
-    fixed(kSevenSegUnencodedDevice, kSevenSegUnencodedPort, "7-Segment Unencoded");
-    fixed(kSevenSegDecodedDevice, kSevenSegDecodedPort, "7-Segment Decoded");
-    fixed(kDualSevenSegDevice, kDualSevenSegPort, "Dual 7-Segment Decoded");
+    fixed(kLed8BitPort, "8-Bit LED Display");
+    fixed(kSevenSegUnencodedPort, "7-Segment Unencoded");
+    fixed(kSevenSegDecodedPort, "7-Segment Decoded");
+    fixed(kDualSevenSegPort, "Dual 7-Segment Decoded");
 }
 
 void report_absent_output_device(const DeviceRecord& record, Machine& machine) {

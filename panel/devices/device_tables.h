@@ -2,6 +2,8 @@
 // the four workbench display drivers look at their record before they draw.
 #pragma once
 
+#include "core/machine_state.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,16 +22,23 @@ struct DeviceRecord {
 // Record n describes port n of its bank; record 32 belongs to no port.
 inline constexpr std::size_t kDeviceRecordCount = 33;
 
-// Output records with a fixed name and port.
-inline constexpr int kLed8BitDevice = 0;
-inline constexpr int kSevenSegUnencodedDevice = 1;
-inline constexpr int kSevenSegDecodedDevice = 2;
-inline constexpr int kDualSevenSegDevice = 3;
-inline constexpr int kTerminalDevice = 8;
+constexpr int output_record(int32_t port) {
+    return port - kOutputPortStart;
+}
+constexpr int input_record(int32_t port) {
+    return port - kInputPortStart;
+}
+
+// Output records; the first four carry a fixed name and port.
+inline constexpr int kLed8BitDevice = output_record(kLed8BitPort);
+inline constexpr int kSevenSegUnencodedDevice = output_record(kSevenSegUnencodedPort);
+inline constexpr int kSevenSegDecodedDevice = output_record(kSevenSegDecodedPort);
+inline constexpr int kDualSevenSegDevice = output_record(kDualSevenSegPort);
+inline constexpr int kTerminalDevice = output_record(kTerminalPort);
 // Input records.
-inline constexpr int kSwitchBank1Device = 0;
-inline constexpr int kSwitchBank2Device = 1;
-inline constexpr int kKeyboardDevice = 8;
+inline constexpr int kSwitchPanel2Device = input_record(kSwitchPanel2Port);
+inline constexpr int kSwitchPanel1Device = input_record(kSwitchPanel1Port);
+inline constexpr int kKeyboardDevice = input_record(kKeyboardPort);
 
 inline constexpr int16_t kPluggedIn = 1;
 

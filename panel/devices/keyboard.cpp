@@ -3,6 +3,7 @@
 #include "common/caption_colour.h"
 #include "common/screen_units.h"
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "panel/devices/device_tables.h"
 
 #include <QFont>

@@ -1,6 +1,7 @@
 #include "panel/devices/terminal.h"
 
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "panel/devices/device_tables.h"
 #include "panel/devices/text_terminal.h"
 

@@ -55,8 +55,8 @@ QString switch_name(SwitchBank bank, int bit) {
 } // namespace
 
 Workbench_1::Workbench_1(WorkbenchDevices& devices, QWidget* parent)
-    : PluggedWindow({&devices.tables().input(kSwitchBank1Device),
-                     &devices.tables().input(kSwitchBank2Device),
+    : PluggedWindow({&devices.tables().input(kSwitchPanel2Device),
+                     &devices.tables().input(kSwitchPanel1Device),
                      &devices.tables().output(kLed8BitDevice),
                      &devices.tables().output(kSevenSegUnencodedDevice),
                      &devices.tables().output(kSevenSegDecodedDevice),

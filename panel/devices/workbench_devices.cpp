@@ -1,6 +1,7 @@
 #include "panel/devices/workbench_devices.h"
 
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "panel/calculator.h"
 #include "panel/devices/workbench_1.h"
 #include "panel/devices/workbench_pictures.h"

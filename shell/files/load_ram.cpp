@@ -4,6 +4,8 @@
 
 #include "common/modal_seam.h"
 #include "core/machine.h"
+#include "core/ram_image.h"
+#include "core/user_interface.h"
 #include "shell/views/view_text.h"
 
 namespace tallyrig {

@@ -4,6 +4,7 @@
 #include "core/machine.h"
 #include "core/ram_image.h"
 #include "core/text_helpers.h"
+#include "core/user_interface.h"
 
 namespace tallyrig {
 

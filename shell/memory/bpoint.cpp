@@ -1,6 +1,7 @@
 #include "shell/memory/bpoint.h"
 
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "shell/memory/dialog_address.h"
 #include "shell/memory/walker_model.h"
 

@@ -1,6 +1,7 @@
 #include "shell/memory/find_add.h"
 
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "shell/memory/dialog_address.h"
 #include "shell/memory/walker_model.h"
 #include "shell/views/view_text.h"

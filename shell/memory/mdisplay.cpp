@@ -1,13 +1,14 @@
 #include "shell/memory/mdisplay.h"
 
 #include "common/screen_units.h"
+#include "common/toolbar_buttons.h"
 #include "core/machine.h"
+#include "core/user_interface.h"
 #include "shell/memory/walker_grid.h"
 #include "shell/memory/walker_model.h"
 #include "shell/pictures/walker_pictures.h"
 #include "shell/views/view_text.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QToolBar>
@@ -31,22 +32,31 @@ constexpr int32_t kRomJumpRow = 1; // "ROM" shows row 1 at the top, not row 0
 
 const char* const kHeadings[kWalkerColumns] = {"BP", "Step", "Address", "Data"};
 
-struct ToolbarButton {
+constexpr ToolbarButton kToolbarButtons[] = {
+    {"BREAK", "Set/Clear Breakpoints"},
+    {"RAM", "Goto RAM"},
+    {"ROM", "Goto ROM"},
+    {"IN", "Goto Input Ports"},
+    {"OUT", "Goto Output Ports"},
+    {"FIND", "Find Address"},
+    {"STACK", "Goto Stack Pointer"},
+    {"PROG", "Goto Program Counter"},
+};
+
+// The buttons that move the grid to a row of their own.
+struct Jump {
     const char* key;
-    const char* tooltip;
     int32_t target;                         // top row of a jump to a fixed place; -1 none
     int32_t CpuRegisters::*target_register; // or the register holding the top row
 };
 
-constexpr ToolbarButton kToolbarButtons[] = {
-    {"BREAK", "Set/Clear Breakpoints", -1, nullptr},
-    {"RAM", "Goto RAM", kRamStart, nullptr},
-    {"ROM", "Goto ROM", kRomJumpRow, nullptr},
-    {"IN", "Goto Input Ports", kInputPortStart, nullptr},
-    {"OUT", "Goto Output Ports", kOutputPortStart, nullptr},
-    {"FIND", "Find Address", -1, nullptr},
-    {"STACK", "Goto Stack Pointer", -1, &CpuRegisters::stack_pointer},
-    {"PROG", "Goto Program Counter", -1, &CpuRegisters::program_counter},
+constexpr Jump kJumps[] = {
+    {"RAM", kRamStart, nullptr},
+    {"ROM", kRomJumpRow, nullptr},
+    {"IN", kInputPortStart, nullptr},
+    {"OUT", kOutputPortStart, nullptr},
+    {"STACK", -1, &CpuRegisters::stack_pointer},
+    {"PROG", -1, &CpuRegisters::program_counter},
 };
 
 } // namespace
@@ -85,14 +95,8 @@ void mDisplay::build_toolbar() {
     m_toolbar->setIconSize(QSize(kWalkerPictureSize, kWalkerPictureSize));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setMovable(false);
-    for (const ToolbarButton& button : kToolbarButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = m_toolbar->addAction(walker_picture(key), key);
-        action->setObjectName(QStringLiteral("Toolbar1_") + key);
-        action->setToolTip(QString::fromLatin1(button.tooltip));
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
+    add_toolbar_buttons(*m_toolbar, kToolbarButtons, &walker_picture,
+                        [this](const QString& key) { Toolbar1_ButtonClick(key); });
 }
 
 void mDisplay::Toolbar1_ButtonClick(const QString& key) {
@@ -104,17 +108,12 @@ void mDisplay::Toolbar1_ButtonClick(const QString& key) {
         emit find_dialog_requested();
         return;
     }
-    for (const ToolbarButton& button : kToolbarButtons) {
-        if (key != QLatin1String(button.key)) {
-            continue;
-        }
-        const int32_t target = button.target_register != nullptr
-                                   ? m_machine.cpu.*button.target_register
-                                   : button.target;
+    if (const Jump* jump = find_key(kJumps, key)) {
+        const int32_t target =
+            jump->target_register != nullptr ? m_machine.cpu.*jump->target_register : jump->target;
         set_top_row(target);
         m_machine.ui().update_memory_walker(target, kWalkerScreenRefreshRows);
         paint();
-        return;
     }
 }
 

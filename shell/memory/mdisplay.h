@@ -4,7 +4,7 @@
 // grid is a display: it scrolls and jumps, but nothing in it can be edited.
 #pragma once
 
-#include "core/user_interface.h"
+#include "core/user_interface_types.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/machine_state.h"
-#include "core/user_interface.h"
+#include "core/user_interface_types.h"
 
 #include <QAbstractTableModel>
 #include <QString>

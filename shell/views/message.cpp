@@ -3,10 +3,10 @@
 #include "common/current_printer.h"
 #include "common/modal_seam.h"
 #include "common/screen_units.h"
+#include "common/toolbar_buttons.h"
 #include "core/machine.h"
 #include "shell/pictures/toolbar_pictures.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -28,11 +28,6 @@ constexpr int kLoadWidthLeft = 500;
 constexpr int kLoadHeightLeft = 900;
 constexpr int kWidthLeft = 250;
 constexpr int kHeightLeft = 1000;
-
-struct ToolbarButton {
-    const char* key;
-    const char* tooltip;
-};
 
 constexpr ToolbarButton kToolbarButtons[] = {
     {"Print", "Print the Message Table"},
@@ -85,14 +80,8 @@ void message::build_toolbar() {
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ToolbarButton& button : kToolbarButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = m_toolbar->addAction(toolbar_picture(key), key);
-        action->setObjectName(QStringLiteral("Toolbar1_") + key);
-        action->setToolTip(QString::fromLatin1(button.tooltip));
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { toolbar_button_click(key); });
-    }
+    add_toolbar_buttons(*m_toolbar, kToolbarButtons, &toolbar_picture,
+                        [this](const QString& key) { toolbar_button_click(key); });
 }
 
 void message::closeEvent(QCloseEvent* event) {
@@ -151,12 +140,13 @@ void message::write_pending() {
 }
 
 void message::toolbar_button_click(const QString& key) {
-    if (key == QLatin1String("Print")) {
-        Print_File();
-    } else if (key == QLatin1String("Clear")) {
-        clear_log();
-    } else if (key == QLatin1String("Find")) {
-        find_string();
+    static constexpr KeyAction<message> kActions[] = {
+        {"Print", &message::Print_File},
+        {"Clear", &message::clear_log},
+        {"Find", &message::find_string},
+    };
+    if (const KeyAction<message>* entry = find_key(kActions, key)) {
+        (this->*entry->action)();
     }
 }
 

@@ -2,7 +2,7 @@
 // indented lines here while the machine is stepped; the toolbar prints, clears and searches it.
 #pragma once
 
-#include "core/user_interface.h"
+#include "core/user_interface_types.h"
 
 #include <QString>
 #include <QWidget>

@@ -7,10 +7,6 @@
 namespace tallyrig::testing {
 namespace {
 
-bool has_call(const TestMachine& t, const std::string& call) {
-    return std::find(t.ui.calls.begin(), t.ui.calls.end(), call) != t.ui.calls.end();
-}
-
 bool logged(const TestMachine& t, const LogCall& call) {
     return std::find(t.logged.begin(), t.logged.end(), call) != t.logged.end();
 }
@@ -35,8 +31,8 @@ TEST_F(RunLoop, SubroutineCallAndReturnThenJumpToZeroResets) {
     EXPECT_EQ(t.machine.status.run_sub_state, RunSubState::AfterReset);
     EXPECT_EQ(t.cpu().program_counter, 0);
     EXPECT_EQ(t.cpu().jsr_depth, 0);
-    EXPECT_TRUE(has_call(t, "walker_top 16384"));
-    EXPECT_TRUE(has_call(t, "walker_colour 16777215"));
+    EXPECT_TRUE(t.ui.called("walker_top 16384"));
+    EXPECT_TRUE(t.ui.called("walker_colour 16777215"));
     EXPECT_EQ(t.ui.calls.back(), "update_ioport_display"); // from the CPU reset
     EXPECT_TRUE(t.ui.boxes.empty());
     EXPECT_TRUE(t.logged.empty()); // running narrates nothing
@@ -108,17 +104,17 @@ TEST_F(RunLoop, BreakpointStopsBeforeItsInstructionAndRunResumesThere) {
         EXPECT_EQ(t.cpu().accumulator, 2);
         EXPECT_EQ(t.cpu().program_counter, 0x4002);
         EXPECT_EQ(t.cell(0x4002).marker, kMarkerCurrent);
-        EXPECT_TRUE(has_call(t, "walker_text 16386 1 ' >>'"));
-        EXPECT_TRUE(has_call(t, "key_colour 2 255"));
-        EXPECT_TRUE(has_call(t, "key_colour 3 600"));
-        EXPECT_TRUE(has_call(t, "key_enabled 3 1"));
+        EXPECT_TRUE(t.ui.called("walker_text 16386 1 ' >>'"));
+        EXPECT_TRUE(t.ui.called("key_colour 2 255"));
+        EXPECT_TRUE(t.ui.called("key_colour 3 600"));
+        EXPECT_TRUE(t.ui.called("key_enabled 3 1"));
         press(MachineMode::Run);
     });
     t.enter_run_loop(MachineMode::Run);
     EXPECT_EQ(t.ui.waits, 1);
     EXPECT_EQ(t.cpu().accumulator, 0); // reset after the run ended at 0
     EXPECT_EQ(t.cell(0x4002).marker, 0);
-    EXPECT_TRUE(has_call(t, "walker_text 16386 1 ' '"));
+    EXPECT_TRUE(t.ui.called("walker_text 16386 1 ' '"));
 }
 
 TEST_F(RunLoop, StepMovesTheMarkerOneInstructionAtATime) {
@@ -134,9 +130,9 @@ TEST_F(RunLoop, StepMovesTheMarkerOneInstructionAtATime) {
         EXPECT_EQ(t.cpu().accumulator, 5);
         EXPECT_EQ(t.cell(0x4001).marker, 0);
         EXPECT_EQ(t.cell(0x4003).marker, kMarkerCurrent);
-        EXPECT_TRUE(has_call(t, "walker_text 16385 1 ' '"));
-        EXPECT_TRUE(has_call(t, "walker_text 16387 1 ' >>'"));
-        EXPECT_TRUE(has_call(t, "walker_top 16387"));
+        EXPECT_TRUE(t.ui.called("walker_text 16385 1 ' '"));
+        EXPECT_TRUE(t.ui.called("walker_text 16387 1 ' >>'"));
+        EXPECT_TRUE(t.ui.called("walker_top 16387"));
         press(MachineMode::Reset);
     });
     t.enter_run_loop(MachineMode::Step);

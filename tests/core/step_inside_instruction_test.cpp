@@ -243,7 +243,7 @@ TEST(StepInsideAnInstruction, EveryInstructionTellsFewerLinesThanTheMachineKeeps
         }
     }
     EXPECT_GT(most, size_t{30});
-    EXPECT_LT(most, Machine::kToldLinesMax);
+    EXPECT_LT(most, InstructionCycleState::kToldLinesMax);
 }
 
 } // namespace

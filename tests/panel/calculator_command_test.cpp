@@ -16,9 +16,6 @@ const std::string kDashes(23, '-');
 
 class CalculatorCommands : public RunningPanelTest {
 protected:
-    bool called(const std::string& call) const {
-        return std::find(ui.calls.begin(), ui.calls.end(), call) != ui.calls.end();
-    }
     // Whether `call` comes after `earlier` in the recorded calls.
     bool called_after(const std::string& earlier, const std::string& call) const {
         const auto first = std::find(ui.calls.begin(), ui.calls.end(), earlier);
@@ -174,10 +171,10 @@ TEST_F(CalculatorCommands, SwitchingOnResetsTheMachineAndLightsThePanel) {
     }
     EXPECT_EQ(panel->key_caption_colour(PanelKey::Power), kColourDarkGreen);
     expect_keys(kColourRed, kColourDarkRed, kColourDarkRed);
-    EXPECT_TRUE(called("show_mode_status"));
-    EXPECT_TRUE(called("walker_colour 16777215"));
-    EXPECT_TRUE(called("update_memory_walker 16384 250"));
-    EXPECT_TRUE(called("walker_refresh"));
+    EXPECT_TRUE(ui.called("show_mode_status"));
+    EXPECT_TRUE(ui.called("walker_colour 16777215"));
+    EXPECT_TRUE(ui.called("update_memory_walker 16384 250"));
+    EXPECT_TRUE(ui.called("walker_refresh"));
     // The CPU reset refreshes the I/O port window before the mode is RESET; the power-on
     // refreshes it again once it is.
     EXPECT_TRUE(called_after("show_mode_status", "update_ioport_display"));
@@ -185,8 +182,8 @@ TEST_F(CalculatorCommands, SwitchingOnResetsTheMachineAndLightsThePanel) {
 
 TEST_F(CalculatorCommands, SwitchingOnWithTheWindowsClosedLeavesThemAlone) {
     press("Power");
-    EXPECT_FALSE(called("walker_colour 16777215"));
-    EXPECT_FALSE(called("walker_refresh"));
+    EXPECT_FALSE(ui.called("walker_colour 16777215"));
+    EXPECT_FALSE(ui.called("walker_refresh"));
     EXPECT_FALSE(called_after("show_mode_status", "update_ioport_display"));
 }
 
@@ -215,7 +212,7 @@ TEST_F(CalculatorCommands, SwitchingOffClearsBreakpointsBlanksAndBlackensTheKeys
         EXPECT_EQ(panel->key_caption_colour(key), 0u);
         EXPECT_TRUE(panel->key_enabled(key));
     }
-    EXPECT_TRUE(called("walker_colour " + std::to_string(0xE0E0E0)));
+    EXPECT_TRUE(ui.called("walker_colour " + std::to_string(0xE0E0E0)));
     const auto cleared = std::count_if(ui.calls.begin(), ui.calls.end(), [](const std::string& c) {
         return c.rfind("walker_text ", 0) == 0 && c.find(" 0 ''") != std::string::npos;
     });
@@ -254,9 +251,9 @@ TEST_F(CalculatorCommands, ResetWithThePowerOnRedsTheResetKey) {
     EXPECT_TRUE(panel->key_enabled(PanelKey::Run));
     EXPECT_TRUE(panel->key_enabled(PanelKey::Step));
     EXPECT_EQ(value(kKeypadPort), 255);
-    EXPECT_TRUE(called("walker_colour 16777215"));
-    EXPECT_TRUE(called("walker_top 16384"));
-    EXPECT_TRUE(called("update_memory_walker 16384 300"));
+    EXPECT_TRUE(ui.called("walker_colour 16777215"));
+    EXPECT_TRUE(ui.called("walker_top 16384"));
+    EXPECT_TRUE(ui.called("update_memory_walker 16384 300"));
 }
 
 // What Step and Run do to the walker, seen from inside the wait after a first step, before

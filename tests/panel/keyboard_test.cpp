@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 
 namespace tallyrig::testing {
 namespace {
@@ -20,9 +19,6 @@ protected:
         QPushButton* key = keyboard->key(QString::fromLatin1(name));
         ASSERT_NE(key, nullptr) << name;
         QTest::mouseClick(key, Qt::LeftButton);
-    }
-    bool called(const std::string& call) const {
-        return std::find(ui.calls.begin(), ui.calls.end(), call) != ui.calls.end();
     }
 
     std::unique_ptr<Keyboard> keyboard;
@@ -148,11 +144,11 @@ TEST_F(KeyboardTest, TheWalkerShowsThePortRowsOnlyWhileItIsOpen) {
     press("Power");
     ui.calls.clear();
     click("SSCommand31");
-    EXPECT_FALSE(called("update_memory_walker 61441 32"));
+    EXPECT_FALSE(ui.called("update_memory_walker 61441 32"));
     machine.window_opened(MachineWindow::MemoryWalker, true);
     click("SSCommand31");
-    EXPECT_TRUE(called("update_memory_walker 61441 32"));
-    EXPECT_TRUE(called("walker_refresh"));
+    EXPECT_TRUE(ui.called("update_memory_walker 61441 32"));
+    EXPECT_TRUE(ui.called("walker_refresh"));
 }
 
 TEST_F(KeyboardTest, ARunningProgramTakesTheKeyFromThePort) {

@@ -1,12 +1,13 @@
-// A front panel on a test machine. The interface records what the machine says and, as the
-// shell does, hands the display, LED and key-look calls on to the panel and the workbench
-// drivers on to the workbench.
+// A front panel on a test machine. The interface records what the machine says and hands the
+// display, LED and key-look calls on to the panel and the workbench drivers on to the workbench,
+// as the shell's interface does.
 #pragma once
 
 #include "panel/calculator.h"
 #include "panel/devices/device_tables.h"
 #include "panel/devices/text_terminal.h"
 #include "panel/devices/workbench_devices.h"
+#include "panel/panel_interface.h"
 #include "tests/panel/screen_recorder.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/temp_install.h"
@@ -16,60 +17,12 @@
 
 namespace tallyrig::testing {
 
-class PanelUserInterface : public RecordingUserInterface {
+class PanelUserInterface : public Recording<PanelInterface> {
 public:
     Calculator* panel = nullptr;
-    WorkbenchDevices* workbench = nullptr;
 
-    void write_8bit_led_display(int16_t byte) override {
-        RecordingUserInterface::write_8bit_led_display(byte);
-        if (workbench) {
-            workbench->write_8bit_led_display(byte);
-        }
-    }
-    void write_7seg_unencoded(int16_t byte) override {
-        RecordingUserInterface::write_7seg_unencoded(byte);
-        if (workbench) {
-            workbench->write_7seg_unencoded(byte);
-        }
-    }
-    void write_7seg_decoded(int16_t byte) override {
-        RecordingUserInterface::write_7seg_decoded(byte);
-        if (workbench) {
-            workbench->write_7seg_decoded(byte);
-        }
-    }
-    void Led1_Device_Driver(int16_t byte) override {
-        RecordingUserInterface::Led1_Device_Driver(byte);
-        if (workbench) {
-            workbench->Led1_Device_Driver(byte);
-        }
-    }
-
-    void display_character(std::string_view text, int32_t byte) override {
-        RecordingUserInterface::display_character(text, byte);
-        if (panel) {
-            panel->display_character(QString::fromUtf8(text.data(), text.size()), byte);
-        }
-    }
-    void set_status_leds(int32_t byte) override {
-        RecordingUserInterface::set_status_leds(byte);
-        if (panel) {
-            panel->set_status_leds(byte);
-        }
-    }
-    void set_key_caption_colour(PanelKey key, uint32_t colour) override {
-        RecordingUserInterface::set_key_caption_colour(key, colour);
-        if (panel) {
-            panel->set_key_caption_colour(key, colour);
-        }
-    }
-    void set_key_enabled(PanelKey key, bool enabled) override {
-        RecordingUserInterface::set_key_enabled(key, enabled);
-        if (panel) {
-            panel->set_key_enabled(key, enabled);
-        }
-    }
+protected:
+    Calculator* front_panel() override { return panel; }
 };
 
 class PanelTest : public ::testing::Test, public BasicTestMachine<PanelUserInterface> {
@@ -78,11 +31,11 @@ protected:
         panel = std::make_unique<Calculator>(machine, buttons, root.folders, devices, terminal,
                                              workbench);
         ui.panel = panel.get();
-        ui.workbench = &workbench;
+        ui.attach_workbench(&workbench);
     }
     void TearDown() override {
         ui.panel = nullptr;
-        ui.workbench = nullptr;
+        ui.attach_workbench(nullptr);
     }
 
     void press(const char* command) { panel->command_pass(command); }

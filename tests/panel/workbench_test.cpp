@@ -54,8 +54,8 @@ protected:
         QTest::mouseClick(w.switch_control(bank, bit), Qt::LeftButton);
     }
     bool flags_plugged(int16_t flag) {
-        return devices.input(kSwitchBank1Device).installed == flag &&
-               devices.input(kSwitchBank2Device).installed == flag &&
+        return devices.input(kSwitchPanel2Device).installed == flag &&
+               devices.input(kSwitchPanel1Device).installed == flag &&
                devices.output(kLed8BitDevice).installed == flag &&
                devices.output(kSevenSegUnencodedDevice).installed == flag &&
                devices.output(kSevenSegDecodedDevice).installed == flag &&

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "core/machine.h"
+#include "core/message_log.h"
+#include "core/message_numbers.h"
+#include "core/opcode_table.h"
 #include "tests/support/recording_ui.h"
 
 #include <cstdint>
