@@ -29,6 +29,21 @@ namespace fs = std::filesystem;
 const std::string kOldText = "[A]\r\nk=old\r\n";
 constexpr uid_t kNobody = 65534;
 
+// Whether a user other than the test's can pass through every folder above folder: a TMPDIR of
+// the test user's own keeps them out.
+bool others_may_reach(const fs::path& folder) {
+    for (fs::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
+        struct stat info {};
+        if (::stat(above.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
+            return false;
+        }
+        if (above == above.root_path()) {
+            break;
+        }
+    }
+    return true;
+}
+
 struct Writer {
     const char* name;
     std::function<bool(const fs::path& file, const WriteCalls& calls)> write;
@@ -134,6 +149,9 @@ TEST(FileWriter, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
         GTEST_SKIP() << "only root can give the folder to another user";
     }
     TempFolder folder;
+    if (!others_may_reach(folder.path())) {
+        GTEST_SKIP() << "another user cannot reach the temporary folder";
+    }
     fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
     const fs::path locked = folder.file("locked");
@@ -231,6 +249,9 @@ const Layout kLayouts[] = {
      [](const fs::path& folder) -> std::variant<fs::path, std::string> {
          if (::geteuid() != 0) {
              return std::string("only root can write as another user");
+         }
+         if (!others_may_reach(folder)) {
+             return std::string("another user cannot reach the temporary folder");
          }
          auto file = shared_file(folder, 0);
          fs::permissions(folder, fs::perms::others_exec, fs::perm_options::add);
