@@ -158,19 +158,25 @@ void open_and_paint(benchmark::State& state, Editor& e, const char* name,
     e.open();
 }
 
+// Lines of a comment, each line_length bytes long with its CR LF.
+std::string comment_lines(size_t count, size_t line_length) {
+    std::string line(line_length - 2, ';');
+    line += "\r\n";
+    std::string bytes;
+    bytes.reserve(count * line.size());
+    for (size_t n = 0; n < count; ++n) {
+        bytes += line;
+    }
+    return bytes;
+}
+
 // Open, painted, of a file of the given size in lines of the given length (CR LF included): the
 // largest file and the longest line the editor accepts, each to show within two seconds.
 void BM_OpenLargestAccepted(benchmark::State& state) {
     Editor& e = editor();
     const auto total = static_cast<size_t>(state.range(0));
     const auto line_length = static_cast<size_t>(state.range(1));
-    std::string line(line_length - 2, ';');
-    line += "\r\n";
-    std::string bytes;
-    bytes.reserve(total);
-    while (bytes.size() + line.size() <= total) {
-        bytes += line;
-    }
+    const std::string bytes = comment_lines(total / line_length, line_length);
     open_and_paint(state, e, "large.asm", bytes);
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
@@ -187,14 +193,7 @@ BENCHMARK(BM_OpenLargestAccepted)
 void BM_OpenMostLinesAccepted(benchmark::State& state) {
     Editor& e = editor();
     const auto lines = static_cast<size_t>(state.range(0));
-    const auto line_length = static_cast<size_t>(state.range(1));
-    std::string line(line_length - 2, ';');
-    line += "\r\n";
-    std::string bytes;
-    bytes.reserve(lines * line.size());
-    for (size_t n = 0; n < lines; ++n) {
-        bytes += line;
-    }
+    const std::string bytes = comment_lines(lines, static_cast<size_t>(state.range(1)));
     open_and_paint(state, e, "tall.asm", bytes);
     state.counters["lines"] = static_cast<double>(lines);
 }
